@@ -1,0 +1,42 @@
+# Front door: make run | make test | make bench | make format | make fuzz
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DATA_DIR ?= $(or $(VELMORA_DATA_DIR),$(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tarrow/Velmora)
+
+.PHONY: deps configure build run test bench format fuzz clean
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Lays out the data folder when it is missing, then starts the application.
+run: build
+	@if [ ! -f "$(DATA_DIR)/Settings/Velmora.ini" ]; then \
+	  $(BUILD)/bin/velmora-cli --data-dir "$(DATA_DIR)" install-data >/dev/null; \
+	  echo "Data folder laid out in $(DATA_DIR)"; fi
+	VELMORA_DATA_DIR="$(DATA_DIR)" $(BUILD)/bin/velmora
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@bench/run.sh $(BUILD)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+fuzz: deps
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON \
+	  -DVELMORA_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_ini_file fuzz_catalogue
+	@for t in fuzz_ini_file fuzz_catalogue; do \
+	  echo "== $$t"; build-fuzz/bin/$$t -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096 \
+	    build-fuzz/corpus-$$t 2>&1 | tail -n 3; done
+
+clean:
+	rm -rf $(BUILD) build-fuzz

@@ -1,0 +1,103 @@
+#include "cli/cli_app.h"
+
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <functional>
+#include <map>
+
+namespace velmora::cli {
+namespace {
+
+const char kUsage[] =
+    "usage: velmora-cli [--data-dir DIR] [--jobs N] [--quiet] COMMAND [options] [PATH...]\n"
+    "       velmora-cli --help | --version\n"
+    "\n"
+    "commands:\n"
+    "  install-data [DIR]   lay out the data folder from the installation data\n"
+    "  frames               list the frame catalogue: make, model, WxH\n";
+
+}  // namespace
+
+void CliContext::Fail(const QString& file, const QString& reason) const {
+  *err << "velmora-cli: " << file << ": " << reason << Qt::endl;
+}
+
+void CliContext::Error(const QString& message) const {
+  *err << "velmora-cli: " << message << Qt::endl;
+}
+
+bool CliContext::RequireInstallation() const {
+  if (InstallationComplete(folders)) return true;
+  *err << kFatalInstallLines.join(QLatin1Char('\n')) << Qt::endl;
+  return false;
+}
+
+int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out,
+           QTextStream& err) {
+  CliContext ctx;
+  ctx.out = &out;
+  ctx.err = &err;
+  ctx.jobs = std::max(1, QThread::idealThreadCount());
+  QString data_dir;
+
+  int i = 0;
+  for (; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+      out << kUsage;
+      return kExitOk;
+    }
+    if (a == QLatin1String("--version")) {
+      out << "velmora-cli 2.0\n";
+      return kExitOk;
+    }
+    if (a == QLatin1String("--quiet")) {
+      ctx.quiet = true;
+    } else if (a == QLatin1String("--data-dir") || a == QLatin1String("--jobs")) {
+      if (i + 1 >= args.size()) {
+        ctx.Error(a + QStringLiteral(" needs a value"));
+        return kExitUsage;
+      }
+      const QString& v = args[++i];
+      if (a == QLatin1String("--data-dir")) {
+        data_dir = v;
+      } else {
+        bool ok = false;
+        ctx.jobs = v.toInt(&ok);
+        if (!ok || ctx.jobs < 1) {
+          ctx.Error(QStringLiteral("--jobs takes a whole number of at least 1"));
+          return kExitUsage;
+        }
+      }
+    } else if (a.startsWith(QLatin1String("--"))) {
+      ctx.Error(QStringLiteral("unknown option %1").arg(a));
+      err << kUsage;
+      return kExitUsage;
+    } else {
+      break;
+    }
+  }
+  if (i >= args.size()) {
+    err << kUsage;
+    return kExitUsage;
+  }
+  ctx.folders = ResolveFolders(program_dir, QProcessEnvironment::systemEnvironment(), data_dir);
+
+  const QString command = args[i];
+  const QStringList rest = args.mid(i + 1);
+  static const std::map<QString, std::function<int(const CliContext&, const QStringList&)>>
+      kCommands = {
+          {QStringLiteral("install-data"), InstallDataCommand},
+          {QStringLiteral("frames"), FramesCommand},
+      };
+  auto it = kCommands.find(command);
+  if (it == kCommands.end()) {
+    ctx.Error(QStringLiteral("unknown command %1").arg(command));
+    err << kUsage;
+    return kExitUsage;
+  }
+  return it->second(ctx, rest);
+}
+
+}  // namespace velmora::cli

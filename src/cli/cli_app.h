@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include "core/folders.h"
+
+namespace velmora::cli {
+
+// Exit statuses of velmora-cli.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// What every command gets: the global options, the folders and the output streams.
+struct CliContext {
+  Folders folders;
+  int jobs = 1;
+  bool quiet = false;
+  QTextStream* out = nullptr;
+  QTextStream* err = nullptr;
+
+  // Reports a failure of one item as "velmora-cli: FILE: reason".
+  void Fail(const QString& file, const QString& reason) const;
+  // Reports a usage error or a failure to start, "velmora-cli: message".
+  void Error(const QString& message) const;
+  // False (after the fatal installation message) when the data folder is not installed.
+  bool RequireInstallation() const;
+};
+
+// Runs velmora-cli with `args` (without the program name); returns the exit status.
+int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out,
+           QTextStream& err);
+
+int InstallDataCommand(const CliContext& ctx, const QStringList& args);
+int FramesCommand(const CliContext& ctx, const QStringList& args);
+
+}  // namespace velmora::cli

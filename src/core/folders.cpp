@@ -1,0 +1,67 @@
+#include "core/folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace velmora {
+namespace {
+
+QString WithoutTrailingSlash(QString path) {
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return path;
+}
+
+// Languages and installation data sit beside the executable in a build tree and under
+// ../share/velmora in an installed tree.
+QString BesideProgram(const QString& program_dir, const QString& name) {
+  QString beside = QDir(program_dir).filePath(name);
+  if (QFileInfo(beside).isDir()) return QDir::cleanPath(beside);
+  return QDir::cleanPath(QDir(program_dir).filePath(QStringLiteral("../share/velmora/") + name));
+}
+
+}  // namespace
+
+QString ResolveDataFolder(const QProcessEnvironment& env) {
+  QString explicit_dir = env.value(QStringLiteral("VELMORA_DATA_DIR"));
+  if (!explicit_dir.isEmpty()) return WithoutTrailingSlash(QDir::cleanPath(explicit_dir));
+  QString base = env.value(QStringLiteral("XDG_DATA_HOME"));
+  if (base.isEmpty()) {
+    base = env.value(QStringLiteral("HOME"), QDir::homePath()) + QStringLiteral("/.local/share");
+  }
+  return WithoutTrailingSlash(QDir::cleanPath(base + QStringLiteral("/Tarrow/Velmora")));
+}
+
+Folders ResolveFolders(const QString& program_dir, const QProcessEnvironment& env,
+                       const QString& data_folder_override) {
+  Folders f;
+  f.program_folder = WithoutTrailingSlash(QDir::cleanPath(program_dir)) + QLatin1Char('/');
+  f.data_folder = data_folder_override.isEmpty()
+                      ? ResolveDataFolder(env)
+                      : WithoutTrailingSlash(QDir::cleanPath(data_folder_override));
+  f.preset_folder = f.data_folder + QStringLiteral("/Presets");
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (docs.isEmpty() || !QFileInfo(docs).isDir()) docs = QDir::homePath();
+  f.my_documents_folder = WithoutTrailingSlash(docs);
+  f.mask_folder = f.data_folder + QStringLiteral("/Resources/Mask");
+  f.frame_folder = f.data_folder + QStringLiteral("/Resources/Frame");
+  f.artwork_folder = f.data_folder + QStringLiteral("/Resources/Artwork");
+  f.callout_folder = f.data_folder + QStringLiteral("/Resources/Callout");
+  f.language_folder = BesideProgram(program_dir, QStringLiteral("Languages"));
+  QString temp = env.value(QStringLiteral("TEMP"));
+  if (temp.isEmpty()) temp = env.value(QStringLiteral("TMPDIR"));
+  if (temp.isEmpty()) temp = QDir::tempPath();
+  f.temp_folder = WithoutTrailingSlash(QDir::cleanPath(temp));
+  f.installation_data_folder = BesideProgram(program_dir, QStringLiteral("data"));
+  return f;
+}
+
+bool InstallationComplete(const Folders& folders) {
+  return QFileInfo(folders.CatalogueFile()).isFile() && QFileInfo(folders.SettingsFile()).isFile();
+}
+
+QString ExistingFolderOr(const QString& path, const QString& fallback) {
+  return (!path.isEmpty() && QFileInfo(path).isDir()) ? path : fallback;
+}
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// Every folder the application works with. Paths use "/" and carry no trailing separator,
+// except program_folder, which ends in "/".
+struct Folders {
+  QString program_folder;
+  QString data_folder;
+  QString my_documents_folder;
+  QString preset_folder;
+  QString mask_folder;
+  QString frame_folder;
+  QString artwork_folder;
+  QString callout_folder;
+  QString language_folder;
+  QString temp_folder;
+  QString installation_data_folder;  // what `install-data` copies from
+
+  QString SettingsFile() const { return data_folder + QStringLiteral("/Settings/Velmora.ini"); }
+  QString CatalogueFile() const { return data_folder + QStringLiteral("/Settings/Data.txt"); }
+};
+
+// The data folder: $VELMORA_DATA_DIR when set, else $XDG_DATA_HOME/Tarrow/Velmora, else
+// ~/.local/share/Tarrow/Velmora.
+QString ResolveDataFolder(const QProcessEnvironment& env);
+
+// Computes all folders from the program's own folder and the environment. An explicit
+// data_folder (from --data-dir) wins over the environment.
+Folders ResolveFolders(const QString& program_dir, const QProcessEnvironment& env,
+                       const QString& data_folder_override = {});
+
+// The two lines of the message shown when the installation is incomplete.
+inline const QStringList kFatalInstallLines = {
+    QStringLiteral("Fatal error: the application is not properly installed."),
+    QStringLiteral("Please reinstall the application.")};
+
+// True when the catalogue and the settings file both exist. Creates nothing.
+bool InstallationComplete(const Folders& folders);
+
+// Returns `path` when it is an existing folder, else `fallback`.
+QString ExistingFolderOr(const QString& path, const QString& fallback);
+
+}  // namespace velmora
