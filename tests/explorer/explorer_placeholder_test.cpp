@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+namespace velmora { int ExplorerLinked(); }
+TEST(ExplorerLinked, Links) { EXPECT_EQ(velmora::ExplorerLinked(), 1); }

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+namespace velmora { int LabelerLinked(); }
+TEST(LabelerLinked, Links) { EXPECT_EQ(velmora::LabelerLinked(), 1); }
