@@ -1,0 +1,3 @@
+#pragma once
+
+// Day numbers, EXIF date texts and date patterns (being written).
