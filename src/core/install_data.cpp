@@ -48,6 +48,9 @@ InstallDataResult InstallData(const QString& source, const QString& target) {
       if (rel == settings_rel) settings_written = true;
     }
   }
+  for (const char* sub : {"Frame", "Mask", "Artwork", "Callout"}) {
+    QDir(target).mkpath(QStringLiteral("Resources/") + QString::fromLatin1(sub));
+  }
   if (settings_written) {
     QString samples = QDir(target).filePath(QStringLiteral("Samples"));
     IniFile ini(QDir(target).filePath(settings_rel));
