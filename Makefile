@@ -32,7 +32,7 @@ format:
 
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON \
-	  -DVELMORA_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	  -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_ini_file fuzz_catalogue
 	@for t in fuzz_ini_file fuzz_catalogue; do \
 	  echo "== $$t"; build-fuzz/bin/$$t -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096 \
