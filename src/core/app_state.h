@@ -11,10 +11,11 @@
 
 namespace velmora {
 
-// Stored label place as fractions of the frame area, one pair per orientation.
+// Stored label place as fractions of the frame area, one set per orientation: left edge, top
+// edge and right end of the text.
 struct LabelFractions {
-  float landscape_x = 0, landscape_y = 0;
-  float portrait_x = 0, portrait_y = 0;
+  float landscape_x = 0, landscape_y = 0, landscape_right = 0;
+  float portrait_x = 0, portrait_y = 0, portrait_right = 0;
 };
 
 // The process-wide values that several parts of the application read and write, each with
