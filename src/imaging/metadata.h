@@ -151,8 +151,12 @@ bool ApplyExifThumbnail(QByteArray* jpeg, const QImage& picture, QString* error)
 // The 160-pixel-wide thumbnail picture of `picture` (triangle filter).
 QImage MakeExifThumbnailPicture(const QImage& picture);
 
-// Rewrites the JPEG file without its EXIF block (XMP, IPTC, comments and pixels stay).
-bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error);
+// Rewrites the JPEG file without its EXIF block (XMP, IPTC and comments stay). A photo stored
+// sideways with an Orientation tag is first turned upright losslessly, since without the tag
+// every viewer would show it sideways; `*trimmed` (optional) tells whether partial edge blocks
+// had to be cut for that.
+bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error,
+                bool* trimmed = nullptr);
 
 // How a source photo's metadata is carried into a newly written picture.
 struct CopyMetadataOptions {
@@ -166,8 +170,8 @@ struct CopyMetadataOptions {
 
 // Puts the EXIF (and XMP, IPTC) of `source` into the JPEG/PNG/WebP/TIFF `bytes` of a new
 // picture. Orientation becomes 1, since outputs are written upright; the raw-file structure tags
-// of a camera raw source are left out. A source without metadata leaves `bytes` as they are and
-// succeeds; an unreadable or damaged source fails.
+// of a camera raw source are left out. A source without metadata (or in a format without it)
+// leaves `bytes` as they are and succeeds; of a damaged block, what could be read is copied.
 bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOptions& options,
                   QString* error);
 

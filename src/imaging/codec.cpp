@@ -1,0 +1,655 @@
+#include "imaging/codec.h"
+
+#include <libraw/libraw.h>
+#include <turbojpeg.h>
+#include <vips/vips8>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "imaging/imaging_init.h"
+#include "imaging/vips_bridge.h"
+
+namespace velmora {
+
+using internal::ToMemoryOrder;
+using internal::ToQImage;
+using internal::ToSrgb8;
+using internal::VipsErrorText;
+using vips::VError;
+using vips::VImage;
+using vips::VOption;
+
+namespace {
+
+QString Ext(const QString& path_or_extension) {
+  const int dot = path_or_extension.lastIndexOf('.');
+  const int slash = path_or_extension.lastIndexOf('/');
+  if (dot < 0) return path_or_extension.toLower();
+  if (dot < slash) return QString();
+  return path_or_extension.mid(dot + 1).toLower();
+}
+
+const QStringList& RawExtensions() {
+  static const QStringList list = {
+      "crw", "cr2", "dng", "nef", "raw", "raf", "x3f", "orf", "srf", "mrw", "dcr", "bay",
+      "pef", "sr2", "arw", "kdc", "mef", "3fr", "k25", "erf", "cam", "cs1", "dc2", "dcs",
+      "fff", "mdc", "mos", "nrw", "ptx", "pxn", "rdc", "rw2", "rwl", "iiq", "srw"};
+  return list;
+}
+
+// Formats libvips reads only through ImageMagick; that loader is never reached by content
+// sniffing, only by these extensions.
+const QStringList& MagickExtensions() {
+  static const QStringList list = {"pcx", "dcx", "ico", "cur", "tga", "targa", "vda", "icb",
+                                   "vst", "pix", "psd", "psb", "wbmp", "wmf", "bmp", "dib",
+                                   "rle", "pxm", "fax", "g3n", "g3f", "xif"};
+  return list;
+}
+
+QString Describe(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString Failure(const QString& path, const QString& reason) {
+  return QStringLiteral("%1: %2").arg(Describe(path), reason);
+}
+
+// Where a decode gets its bytes: a file (streamed) or memory.
+struct VipsInput {
+  std::function<VImage(VOption*)> load;
+  QString loader;  // vips nickname of the loader that sniffing chose
+};
+
+VOption* BaseOptions(const DecodeOptions& options) {
+  return VImage::option()
+      ->set("access", VIPS_ACCESS_SEQUENTIAL)
+      ->set("fail_on", options.fail_on_truncated ? VIPS_FAIL_ON_TRUNCATED : VIPS_FAIL_ON_NONE);
+}
+
+bool PixelCountAllowed(qint64 w, qint64 h, const DecodeOptions& options) {
+  return options.max_pixels <= 0 || w * h <= options.max_pixels;
+}
+
+QString TooLarge(qint64 w, qint64 h) {
+  return QStringLiteral("the picture is too large to open (%1 x %2 pixels)").arg(w).arg(h);
+}
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+
+// Decodes through libvips: header first (size and orientation checks), then with shrink-on-load
+// where the loader offers it, then to sRGB 8-bit in QImage memory order, then upright.
+DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
+                            const DecodeOptions& options) {
+  DecodeResult result;
+  try {
+    VImage header = input.load(BaseOptions(options));
+    const int w = header.width();
+    const int h = header.height();
+    if (!PixelCountAllowed(w, h, options)) {
+      result.error = Failure(name, TooLarge(w, h));
+      return result;
+    }
+    int orientation = options.apply_orientation ? vips_image_get_orientation(header.get_image()) : 1;
+    if (orientation < 1 || orientation > 8) orientation = 1;
+    const bool swap = orientation >= 5;
+    result.original_size = swap ? QSize(h, w) : QSize(w, h);
+
+    VImage image = header;
+    if (options.target.isValid() && !options.target.isEmpty()) {
+      const QSize t = swap ? options.target.transposed() : options.target;
+      if (input.loader.startsWith(QLatin1String("jpegload"))) {
+        int shrink = 1;
+        for (int s : {8, 4, 2}) {
+          if (CeilDiv(w, s) >= t.width() && CeilDiv(h, s) >= t.height()) {
+            shrink = s;
+            break;
+          }
+        }
+        if (shrink > 1) image = input.load(BaseOptions(options)->set("shrink", shrink));
+      } else if (input.loader.startsWith(QLatin1String("webpload"))) {
+        const double scale =
+            std::max(double(t.width()) / w, double(t.height()) / h) + 1e-6;
+        if (scale < 1) {
+          VImage scaled = input.load(BaseOptions(options)->set("scale", scale));
+          if (scaled.width() >= t.width() && scaled.height() >= t.height()) image = scaled;
+        }
+      }
+    }
+
+    VImage rgb = ToSrgb8(image);
+    result.has_alpha = rgb.bands() == 4;
+    VImage memory = ToMemoryOrder(rgb);
+    if (orientation != 1) {
+      // Turning needs random access; decode once into memory, then turn that.
+      memory = memory.copy_memory();
+      memory.set(VIPS_META_ORIENTATION, orientation);
+      memory = memory.autorot();
+    }
+    result.image = ToQImage(memory, result.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (result.image.isNull()) result.error = Failure(name, "out of memory");
+  } catch (const VError& e) {
+    result.image = QImage();
+    result.error = Failure(name, QStringLiteral("the picture is damaged or truncated (%1)")
+                                     .arg(VipsErrorText(e)));
+  }
+  return result;
+}
+
+// ImageMagick through libvips, from memory so that no file name is parsed for options.
+VImage MagickLoad(const QByteArray& bytes, bool header_only, const DecodeOptions& options) {
+  VipsImage* out = nullptr;
+  if (vips_magickload_buffer(const_cast<char*>(bytes.constData()), size_t(bytes.size()), &out,
+                             "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                             options.fail_on_truncated ? VIPS_FAIL_ON_TRUNCATED : VIPS_FAIL_ON_NONE,
+                             nullptr) != 0) {
+    throw VError();
+  }
+  (void)header_only;
+  return VImage(out);
+}
+
+QByteArray ReadWholeFile(const QString& path, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = Failure(path, QStringLiteral("cannot open the file (%1)").arg(f.errorString()));
+    return {};
+  }
+  QByteArray bytes = f.readAll();
+  if (bytes.isEmpty()) *error = Failure(path, "the file is empty");
+  return bytes;
+}
+
+// Orientation after LibRaw's dcraw flip code (0 none, 3 180, 5 90 CCW, 6 90 CW).
+int OrientationFromRawFlip(int flip) {
+  switch (flip) {
+    case 3: return 3;
+    case 5: return 8;
+    case 6: return 6;
+    default: return 1;
+  }
+}
+
+DecodeResult DecodeRaw(const QString& path, const DecodeOptions& options, bool header_only) {
+  DecodeResult result;
+  auto raw = std::make_unique<LibRaw>();
+  int rc = raw->open_file(QFile::encodeName(path).constData());
+  if (rc != LIBRAW_SUCCESS) {
+    result.error = Failure(path, QStringLiteral("not a camera raw file this program reads (%1)")
+                                     .arg(QString::fromUtf8(libraw_strerror(rc))));
+    return result;
+  }
+  const int w = raw->imgdata.sizes.width;
+  const int h = raw->imgdata.sizes.height;
+  const int orientation =
+      options.apply_orientation ? OrientationFromRawFlip(raw->imgdata.sizes.flip) : 1;
+  const bool swap = orientation >= 5;
+  result.original_size = swap ? QSize(h, w) : QSize(w, h);
+  if (w <= 0 || h <= 0) {
+    result.error = Failure(path, "the camera raw file holds no picture");
+    return result;
+  }
+  if (!PixelCountAllowed(w, h, options)) {
+    result.error = Failure(path, TooLarge(w, h));
+    return result;
+  }
+  if (header_only) return result;
+
+  auto& params = raw->imgdata.params;
+  params.use_camera_wb = 1;
+  params.output_bps = 8;
+  params.output_color = 1;  // sRGB
+  params.user_flip = 0;     // turned below, like every other format
+  if (options.target.isValid() && !options.target.isEmpty()) {
+    const QSize t = swap ? options.target.transposed() : options.target;
+    if (w / 2 >= t.width() && h / 2 >= t.height()) params.half_size = 1;
+  }
+  if ((rc = raw->unpack()) != LIBRAW_SUCCESS || (rc = raw->dcraw_process()) != LIBRAW_SUCCESS) {
+    result.error = Failure(path, QStringLiteral("the camera raw file is damaged (%1)")
+                                     .arg(QString::fromUtf8(libraw_strerror(rc))));
+    return result;
+  }
+  libraw_processed_image_t* processed = raw->dcraw_make_mem_image(&rc);
+  if (!processed || processed->type != LIBRAW_IMAGE_BITMAP || processed->bits != 8 ||
+      (processed->colors != 3 && processed->colors != 1)) {
+    if (processed) LibRaw::dcraw_clear_mem(processed);
+    result.error = Failure(path, "the camera raw file could not be developed");
+    return result;
+  }
+  try {
+    VImage image = VImage::new_from_memory(processed->data, processed->data_size,
+                                           processed->width, processed->height,
+                                           processed->colors, VIPS_FORMAT_UCHAR);
+    if (processed->colors == 1) image = VImage::bandjoin({image, image, image});
+    VImage memory = ToMemoryOrder(image).copy_memory();
+    LibRaw::dcraw_clear_mem(processed);
+    processed = nullptr;
+    if (orientation != 1) {
+      memory.set(VIPS_META_ORIENTATION, orientation);
+      memory = memory.autorot();
+    }
+    result.image = ToQImage(memory, QImage::Format_RGB32);
+  } catch (const VError& e) {
+    if (processed) LibRaw::dcraw_clear_mem(processed);
+    result.error = Failure(path, VipsErrorText(e));
+  }
+  return result;
+}
+
+DecodeResult DecodeWithQt(const QString& path, const DecodeOptions& options) {
+  DecodeResult result;
+  QImageReader reader(path);
+  reader.setAutoTransform(options.apply_orientation);
+  QSize size = reader.size();
+  if (!reader.canRead()) {
+    result.error = Failure(path, "not a picture in a format this program reads");
+    return result;
+  }
+  if (size.isValid() && !PixelCountAllowed(size.width(), size.height(), options)) {
+    result.error = Failure(path, TooLarge(size.width(), size.height()));
+    return result;
+  }
+  QImage image = reader.read();
+  if (image.isNull()) {
+    result.error = Failure(path, QStringLiteral("the picture is damaged (%1)")
+                                     .arg(reader.errorString()));
+    return result;
+  }
+  result.has_alpha = image.hasAlphaChannel();
+  result.image = image.convertToFormat(result.has_alpha ? QImage::Format_ARGB32
+                                                        : QImage::Format_RGB32);
+  result.original_size = result.image.size();
+  return result;
+}
+
+QString UnknownFormat(const QString& path) {
+  return Failure(path, "not a picture in a format this program reads");
+}
+
+}  // namespace
+
+DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
+  InitImaging();
+  DecodeResult result;
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    result.error = Failure(path, "the file does not exist");
+    return result;
+  }
+  if (info.isDir()) {
+    result.error = Failure(path, "this is a folder, not a picture");
+    return result;
+  }
+  if (info.size() == 0) {
+    result.error = Failure(path, "the file is empty");
+    return result;
+  }
+  const QString ext = Ext(path);
+
+  QString first_error;
+  if (RawExtensions().contains(ext)) {
+    result = DecodeRaw(path, options, false);
+    if (result.ok()) return result;
+    first_error = result.error;
+  }
+
+  try {
+    vips::VSource source = vips::VSource::new_from_file(QFile::encodeName(path).constData());
+    const char* loader = vips_foreign_find_load_source(source.get_source());
+    if (loader) {
+      VipsInput input{[source](VOption* o) { return VImage::new_from_source(source, "", o); },
+                      QString::fromLatin1(loader)};
+      result = DecodeWithVips(input, path, options);
+      return first_error.isEmpty() || result.ok() ? result : DecodeResult{{}, {}, false, first_error};
+    }
+    vips_error_clear();
+  } catch (const VError& e) {
+    result.error = Failure(path, QStringLiteral("cannot open the file (%1)").arg(VipsErrorText(e)));
+    return result;
+  }
+  if (!first_error.isEmpty()) return DecodeResult{{}, {}, false, first_error};
+
+  if (MagickExtensions().contains(ext)) {
+    QString error;
+    const QByteArray bytes = ReadWholeFile(path, &error);
+    if (!error.isEmpty()) return DecodeResult{{}, {}, false, error};
+    VipsInput input{[&bytes, &options](VOption* o) {
+                      delete o;
+                      return MagickLoad(bytes, false, options);
+                    },
+                    QStringLiteral("magickload_buffer")};
+    result = DecodeWithVips(input, path, options);
+    if (result.ok()) return result;
+  }
+  DecodeResult qt = DecodeWithQt(path, options);
+  if (qt.ok()) return qt;
+  if (!result.error.isEmpty()) return result;
+  qt.error = UnknownFormat(path);
+  return qt;
+}
+
+DecodeResult DecodeImageData(const QByteArray& data, const DecodeOptions& options) {
+  InitImaging();
+  const QString name = QStringLiteral("(picture in memory)");
+  if (data.isEmpty()) return DecodeResult{{}, {}, false, Failure(name, "no data")};
+  const char* loader = vips_foreign_find_load_buffer(data.constData(), size_t(data.size()));
+  if (!loader || QLatin1String(loader).startsWith(QLatin1String("magick"))) {
+    vips_error_clear();
+    return DecodeResult{{}, {}, false, UnknownFormat(name)};
+  }
+  VipsInput input{[&data](VOption* o) {
+                    return VImage::new_from_buffer(data.constData(), size_t(data.size()), "", o);
+                  },
+                  QString::fromLatin1(loader)};
+  return DecodeWithVips(input, name, options);
+}
+
+std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool oriented) {
+  InitImaging();
+  QString local_error;
+  QString* err = error ? error : &local_error;
+  const QFileInfo info(path);
+  if (!info.exists() || info.isDir()) {
+    *err = Failure(path, "the file does not exist");
+    return std::nullopt;
+  }
+  if (info.size() == 0) {
+    *err = Failure(path, "the file is empty");
+    return std::nullopt;
+  }
+  DecodeOptions options;
+  options.apply_orientation = oriented;
+  options.max_pixels = 0;
+  const QString ext = Ext(path);
+  if (RawExtensions().contains(ext)) {
+    DecodeResult raw = DecodeRaw(path, options, true);
+    if (raw.error.isEmpty()) return raw.original_size;
+    *err = raw.error;
+  }
+  try {
+    vips::VSource source = vips::VSource::new_from_file(QFile::encodeName(path).constData());
+    if (vips_foreign_find_load_source(source.get_source())) {
+      VImage header = VImage::new_from_source(source, "", BaseOptions(options));
+      const int orientation = oriented ? vips_image_get_orientation(header.get_image()) : 1;
+      err->clear();
+      return orientation >= 5 ? QSize(header.height(), header.width())
+                              : QSize(header.width(), header.height());
+    }
+    vips_error_clear();
+  } catch (const VError& e) {
+    *err = Failure(path, QStringLiteral("cannot read the picture's header (%1)")
+                             .arg(VipsErrorText(e)));
+    return std::nullopt;
+  }
+  if (!err->isEmpty()) return std::nullopt;
+  if (MagickExtensions().contains(ext)) {
+    const QByteArray bytes = ReadWholeFile(path, err);
+    if (!err->isEmpty()) return std::nullopt;
+    try {
+      VImage header = MagickLoad(bytes, true, options);
+      return QSize(header.width(), header.height());
+    } catch (const VError&) {
+      vips_error_clear();
+    }
+  }
+  QImageReader reader(path);
+  reader.setAutoTransform(oriented);
+  const QSize size = reader.size();
+  if (reader.canRead() && size.isValid()) {
+    const bool swap = oriented && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+    return swap ? size.transposed() : size;
+  }
+  *err = UnknownFormat(path);
+  return std::nullopt;
+}
+
+// ---- Encoding ----
+
+namespace {
+
+// The picture as an sRGB vips image in R, G, B(, A) order (grey stays one band).
+VImage ToRgbForSaving(const internal::VipsView& view, bool keep_alpha) {
+  const VImage& m = view.image;
+  if (m.bands() == 1) {
+    return m.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+  }
+  const bool alpha = keep_alpha && view.source.hasAlphaChannel();
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  VImage rgb = VImage::bandjoin({m.extract_band(2), m.extract_band(1), m.extract_band(0)});
+  if (alpha) rgb = rgb.bandjoin(m.extract_band(3));
+#else
+  VImage rgb = VImage::bandjoin({m.extract_band(1), m.extract_band(2), m.extract_band(3)});
+  if (alpha) rgb = rgb.bandjoin(m.extract_band(0));
+#endif
+  return rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+QByteArray BlobToBytes(VipsBlob* blob) {
+  size_t length = 0;
+  const void* data = vips_blob_get(blob, &length);
+  QByteArray bytes(static_cast<const char*>(data), qsizetype(length));
+  vips_area_unref(reinterpret_cast<VipsArea*>(blob));
+  return bytes;
+}
+
+QImage UnpremultipliedForSaving(const QImage& image) {
+  if (image.format() == QImage::Format_ARGB32_Premultiplied) {
+    return image.convertToFormat(QImage::Format_ARGB32);
+  }
+  return image;
+}
+
+}  // namespace
+
+QByteArray EncodeJpeg(const QImage& image, int quality) {
+  if (image.isNull()) return {};
+  quality = std::clamp(quality, 1, 100);
+  QImage source;
+  int pixel_format = 0;
+  int subsampling = TJSAMP_420;
+  if (image.format() == QImage::Format_Grayscale8) {
+    source = image;
+    pixel_format = TJPF_GRAY;
+    subsampling = TJSAMP_GRAY;
+  } else {
+    source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                 ? image
+                 : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                 : QImage::Format_RGB32);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    pixel_format = TJPF_BGRX;
+#else
+    pixel_format = TJPF_XRGB;
+#endif
+  }
+  tjhandle handle = tjInitCompress();
+  if (!handle) return {};
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  const int rc = tjCompress2(handle, source.constBits(), source.width(),
+                             int(source.bytesPerLine()), source.height(), pixel_format, &buffer,
+                             &size, subsampling, quality, 0);
+  QByteArray bytes;
+  if (rc == 0) bytes = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  tjFree(buffer);
+  tjDestroy(handle);
+  return bytes;
+}
+
+QByteArray EncodeImageData(const QImage& image, const QString& extension, int jpeg_quality,
+                           QString* error) {
+  InitImaging();
+  QString local_error;
+  QString* err = error ? error : &local_error;
+  const QString ext = Ext(extension);
+  if (image.isNull()) {
+    *err = QStringLiteral("no picture to write");
+    return {};
+  }
+  const int quality = std::clamp(jpeg_quality, 1, 100);
+  if (IsJpegExtension(ext)) {
+    QByteArray bytes = EncodeJpeg(image, quality);
+    if (bytes.isEmpty()) *err = QStringLiteral("the JPEG encoder failed");
+    return bytes;
+  }
+  if (ext == "bmp" || ext == "dib") {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!UnpremultipliedForSaving(image).save(&buffer, "BMP")) {
+      *err = QStringLiteral("the BMP encoder failed");
+      return {};
+    }
+    return bytes;
+  }
+  if (!WritableExtensions().contains(ext)) {
+    *err = QStringLiteral("cannot write pictures of type .%1").arg(ext);
+    return {};
+  }
+  try {
+    internal::VipsView view = internal::WrapQImage(UnpremultipliedForSaving(image));
+    const bool alpha_formats = ext == "png" || ext == "webp" || ext == "tif" || ext == "tiff" ||
+                               ext == "gif" || ext == "heic" || ext == "heif" || ext == "avif" ||
+                               ext == "ico" || ext == "cur" || ext == "tga" || ext == "psd" ||
+                               ext == "jp2" || ext == "j2k" || ext == "jpc" || ext == "j2c";
+    VImage rgb = ToRgbForSaving(view, alpha_formats);
+    if (ext == "png") {
+      return BlobToBytes(rgb.pngsave_buffer(VImage::option()->set("compression", 6)));
+    }
+    if (ext == "tif" || ext == "tiff") {
+      return BlobToBytes(rgb.tiffsave_buffer(VImage::option()
+                                                 ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW)
+                                                 ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL)));
+    }
+    if (ext == "webp") {
+      return BlobToBytes(rgb.webpsave_buffer(VImage::option()->set("Q", quality)));
+    }
+    if (ext == "gif") return BlobToBytes(rgb.gifsave_buffer());
+    if (ext == "heic" || ext == "heif") {
+      return BlobToBytes(rgb.heifsave_buffer(VImage::option()->set("Q", quality)));
+    }
+    if (ext == "avif") {
+      return BlobToBytes(rgb.heifsave_buffer(
+          VImage::option()->set("Q", quality)->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)));
+    }
+    if (ext == "jp2" || ext == "j2k" || ext == "jpc" || ext == "j2c") {
+      return BlobToBytes(rgb.jp2ksave_buffer(VImage::option()->set("Q", quality)));
+    }
+    if (ext == "ppm" || ext == "pgm" || ext == "pbm" || ext == "pnm") {
+      VImage out = rgb;
+      if (ext == "pgm" && out.bands() >= 3) out = out.colourspace(VIPS_INTERPRETATION_B_W);
+      vips::VTarget target = vips::VTarget::new_to_memory();
+      out.ppmsave_target(target, VImage::option()->set("ascii", false)->set("bitdepth",
+                                                                             ext == "pbm" ? 1 : 8));
+      GByteArray* blob = nullptr;
+      g_object_get(target.get_target(), "blob", &blob, nullptr);
+      QByteArray bytes;
+      if (blob) {
+        bytes = QByteArray(reinterpret_cast<const char*>(blob->data), qsizetype(blob->len));
+        g_byte_array_unref(blob);
+      }
+      return bytes;
+    }
+    // The rest through ImageMagick, by format name.
+    static const QHash<QString, QString> magick = {{"ico", "ICO"}, {"cur", "CUR"},
+                                                   {"tga", "TGA"}, {"pcx", "PCX"},
+                                                   {"psd", "PSD"}};
+    return BlobToBytes(rgb.magicksave_buffer(
+        VImage::option()->set("format", magick.value(ext).toLatin1().constData())));
+  } catch (const VError& e) {
+    *err = QStringLiteral("the .%1 encoder failed (%2)").arg(ext, VipsErrorText(e));
+    return {};
+  }
+}
+
+bool EncodeImage(const QImage& image, const QString& path, int jpeg_quality, QString* error) {
+  QString local_error;
+  QString* err = error ? error : &local_error;
+  QString reason;
+  const QByteArray bytes = EncodeImageData(image, Ext(path), jpeg_quality, &reason);
+  if (bytes.isEmpty()) {
+    *err = Failure(path, reason.isEmpty() ? QStringLiteral("nothing was encoded") : reason);
+    return false;
+  }
+  return WriteFileAtomically(path, bytes, err);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+  QString local_error;
+  QString* err = error ? error : &local_error;
+  QFileInfo info(path);
+  // Write through a symbolic link to the file it names rather than replacing the link.
+  const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+  info = QFileInfo(target);
+  const bool existed = info.exists();
+  const QFileDevice::Permissions permissions = existed ? info.permissions() : QFileDevice::Permissions();
+  if (existed && !(permissions & QFileDevice::WriteOwner)) {
+    *err = Failure(path, "the file is read-only");
+    return false;
+  }
+  QSaveFile file(target);
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly)) {
+    *err = Failure(path, QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    return false;
+  }
+  if (file.write(bytes) != bytes.size()) {
+    *err = Failure(path, QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    *err = Failure(path, QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    return false;
+  }
+  if (existed) QFile::setPermissions(target, permissions);
+  return true;
+}
+
+// ---- Extension lists ----
+
+const QStringList& PhotoExtensions() {
+  static const QStringList list = [] {
+    QStringList l = {"tif", "tiff", "fax", "g3n", "g3f", "xif", "gif", "jpg", "jpeg", "jpe",
+                     "jif", "pcx", "bmp", "dib", "rle", "ico", "cur", "png", "dcm", "dic",
+                     "dicom", "v2", "wmf", "emf", "tga", "targa", "vda", "icb", "vst", "pix",
+                     "pxm", "ppm", "pgm", "pbm", "wbmp", "jp2", "j2k", "jpc", "j2c", "dcx",
+                     "psd", "psb", "iev", "lyr", "all", "wdp", "hdp", "jxr",
+                     // Formats of today's cameras and phones that the platform reads too.
+                     "heic", "heif", "avif", "webp"};
+    l += RawExtensions();
+    return l;
+  }();
+  return list;
+}
+
+bool IsPhotoExtension(const QString& path_or_extension) {
+  return PhotoExtensions().contains(Ext(path_or_extension));
+}
+
+const QStringList& WritableExtensions() {
+  static const QStringList list = {"jpg",  "jpeg", "jpe", "jif", "jfif", "png", "bmp", "dib",
+                                   "tif",  "tiff", "webp", "gif", "heic", "heif", "avif", "jp2",
+                                   "j2k",  "jpc",  "j2c", "ppm", "pgm",  "pbm", "pnm", "ico",
+                                   "cur",  "tga",  "pcx", "psd"};
+  return list;
+}
+
+bool IsJpegExtension(const QString& path_or_extension) {
+  static const QStringList list = {"jpg", "jpeg", "jpe", "jif", "jfif"};
+  return list.contains(Ext(path_or_extension));
+}
+
+bool IsRawExtension(const QString& path_or_extension) {
+  return RawExtensions().contains(Ext(path_or_extension));
+}
+
+}  // namespace velmora

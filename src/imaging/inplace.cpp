@@ -1,0 +1,190 @@
+#include "imaging/inplace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <turbojpeg.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+#include "imaging/codec.h"
+
+namespace velmora::internal {
+
+namespace {
+
+QString Failure(const QString& path, const QString& reason) {
+  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+using Matrix = std::array<int, 4>;  // 2x2, row-major, acting on centred (x, y), y down
+
+Matrix MatrixOf(JpegOp op) {
+  switch (op) {
+    case JpegOp::kNone: return {1, 0, 0, 1};
+    case JpegOp::kHFlip: return {-1, 0, 0, 1};
+    case JpegOp::kVFlip: return {1, 0, 0, -1};
+    case JpegOp::kTranspose: return {0, 1, 1, 0};
+    case JpegOp::kTransverse: return {0, -1, -1, 0};
+    case JpegOp::kRot90: return {0, -1, 1, 0};
+    case JpegOp::kRot180: return {-1, 0, 0, -1};
+    case JpegOp::kRot270: return {0, 1, -1, 0};
+  }
+  return {1, 0, 0, 1};
+}
+
+int TjOp(JpegOp op) {
+  switch (op) {
+    case JpegOp::kNone: return TJXOP_NONE;
+    case JpegOp::kHFlip: return TJXOP_HFLIP;
+    case JpegOp::kVFlip: return TJXOP_VFLIP;
+    case JpegOp::kTranspose: return TJXOP_TRANSPOSE;
+    case JpegOp::kTransverse: return TJXOP_TRANSVERSE;
+    case JpegOp::kRot90: return TJXOP_ROT90;
+    case JpegOp::kRot180: return TJXOP_ROT180;
+    case JpegOp::kRot270: return TJXOP_ROT270;
+  }
+  return TJXOP_NONE;
+}
+
+}  // namespace
+
+bool ReadForChange(const QString& path, QByteArray* bytes, QString* error) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    *error = Failure(path, "the file does not exist");
+    return false;
+  }
+  if (!info.isFile()) {
+    *error = Failure(path, "not a regular file");
+    return false;
+  }
+  if (!(info.permissions() & QFileDevice::WriteOwner)) {
+    *error = Failure(path, "the file is read-only");
+    return false;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = Failure(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    return false;
+  }
+  *bytes = file.readAll();
+  if (bytes->isEmpty()) {
+    *error = Failure(path, "the file is empty");
+    return false;
+  }
+  return true;
+}
+
+FileTimes TimesOf(const QString& path) {
+  FileTimes times;
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    times.valid = true;
+    times.atime_sec = st.st_atim.tv_sec;
+    times.atime_nsec = st.st_atim.tv_nsec;
+    times.mtime_sec = st.st_mtim.tv_sec;
+    times.mtime_nsec = st.st_mtim.tv_nsec;
+  }
+  return times;
+}
+
+bool WriteBack(const QString& path, const QByteArray& bytes, bool keep_mtime,
+               const FileTimes& times, QString* error) {
+  if (!WriteFileAtomically(path, bytes, error)) return false;
+  if (keep_mtime && times.valid) {
+    struct timespec ts[2];
+    ts[0].tv_sec = times.atime_sec;
+    ts[0].tv_nsec = times.atime_nsec;
+    ts[1].tv_sec = times.mtime_sec;
+    ts[1].tv_nsec = times.mtime_nsec;
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ts, 0);
+  }
+  return true;
+}
+
+JpegOp OpForOrientation(int orientation) {
+  switch (orientation) {
+    case 2: return JpegOp::kHFlip;
+    case 3: return JpegOp::kRot180;
+    case 4: return JpegOp::kVFlip;
+    case 5: return JpegOp::kTranspose;
+    case 6: return JpegOp::kRot90;
+    case 7: return JpegOp::kTransverse;
+    case 8: return JpegOp::kRot270;
+    default: return JpegOp::kNone;
+  }
+}
+
+JpegOp Compose(JpegOp first, JpegOp second) {
+  const Matrix a = MatrixOf(second);
+  const Matrix b = MatrixOf(first);
+  const Matrix product = {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],
+                          a[2] * b[0] + a[3] * b[2], a[2] * b[1] + a[3] * b[3]};
+  for (JpegOp op : {JpegOp::kNone, JpegOp::kHFlip, JpegOp::kVFlip, JpegOp::kTranspose,
+                    JpegOp::kTransverse, JpegOp::kRot90, JpegOp::kRot180, JpegOp::kRot270}) {
+    if (MatrixOf(op) == product) return op;
+  }
+  return JpegOp::kNone;
+}
+
+bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimmed, QSize* size,
+                   QString* error) {
+  tjhandle handle = tjInitTransform();
+  if (!handle) {
+    *error = QStringLiteral("the JPEG transformer could not start");
+    return false;
+  }
+  const auto* src = reinterpret_cast<const unsigned char*>(in.constData());
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  if (tjDecompressHeader3(handle, src, (unsigned long)in.size(), &width, &height, &subsampling,
+                          &colorspace) != 0) {
+    *error = QStringLiteral("not a readable JPEG (%1)").arg(QString::fromUtf8(tjGetErrorStr2(handle)));
+    tjDestroy(handle);
+    return false;
+  }
+  // The edges jpegtran's perfect-transform test looks at for each transform.
+  int mcu_w = 8, mcu_h = 8;
+  if (subsampling >= 0 && subsampling < TJ_NUMSAMP) {
+    mcu_w = tjMCUWidth[subsampling];
+    mcu_h = tjMCUHeight[subsampling];
+  }
+  const bool ragged_w = width % mcu_w != 0;
+  const bool ragged_h = height % mcu_h != 0;
+  bool trim = false;
+  switch (op) {
+    case JpegOp::kHFlip:
+    case JpegOp::kRot270: trim = ragged_w; break;
+    case JpegOp::kVFlip:
+    case JpegOp::kRot90: trim = ragged_h; break;
+    case JpegOp::kTransverse:
+    case JpegOp::kRot180: trim = ragged_w || ragged_h; break;
+    default: break;
+  }
+  tjtransform transform{};
+  transform.op = TjOp(op);
+  transform.options = TJXOPT_TRIM;  // all markers are copied (no TJXOPT_COPYNONE)
+  unsigned char* dst = nullptr;
+  unsigned long dst_size = 0;
+  if (tjTransform(handle, src, (unsigned long)in.size(), 1, &dst, &dst_size, &transform, 0) != 0) {
+    *error = QStringLiteral("the lossless transform failed (%1)")
+                 .arg(QString::fromUtf8(tjGetErrorStr2(handle)));
+    tjFree(dst);
+    tjDestroy(handle);
+    return false;
+  }
+  *out = QByteArray(reinterpret_cast<const char*>(dst), qsizetype(dst_size));
+  tjFree(dst);
+  int new_w = 0, new_h = 0;
+  tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(out->constData()),
+                      (unsigned long)out->size(), &new_w, &new_h, &subsampling, &colorspace);
+  tjDestroy(handle);
+  if (trimmed) *trimmed = trim;
+  if (size) *size = QSize(new_w, new_h);
+  return true;
+}
+
+}  // namespace velmora::internal
