@@ -1,0 +1,118 @@
+#include "explorer/photo_info.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "core/language_texts.h"
+#include "core/rounding.h"
+#include "imaging/codec.h"
+#include "imaging/metadata.h"
+
+namespace velmora {
+
+QString FileDateText(const QString& path) {
+  QFileInfo info(path);
+  if (!info.exists()) return {};
+  return info.lastModified().toLocalTime().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+}
+
+qint64 FileSizeOf(const QString& path) {
+  QFileInfo info(path);
+  return info.isFile() ? info.size() : 0;
+}
+
+QString FileSizeText(const QString& caption, qint64 size) {
+  float k = static_cast<float>(size) / 1000.0f;
+  if (k > 1000.0f) {
+    return QStringLiteral("%1: %2 Mb").arg(caption, QLocale().toString(k / 1000.0f, 'f', 3));
+  }
+  return QStringLiteral("%1: %2 kb").arg(caption).arg(RoundHalfEven(k));
+}
+
+QString ShortenPath(const QString& p) {
+  constexpr QChar kSep = QLatin1Char('/');
+  if (p.size() < 90) return p;
+  // Positions below are 0-based; the head ends at the first separator from the 4th character.
+  qsizetype h = p.indexOf(kSep, 3);
+  QString head = h >= 0 ? p.left(h + 1) : QString();
+  qsizetype after = h >= 0 ? h + 1 : 0;
+  auto last_sep_between = [&](qsizetype from, qsizetype before) -> qsizetype {
+    if (before <= from) return -1;
+    qsizetype pos = p.lastIndexOf(kSep, before - 1);
+    return pos >= from ? pos : -1;
+  };
+  qsizetype t1 = last_sep_between(after, p.size());
+  if (t1 < 0) return p;
+  QString r = head + QStringLiteral("...") + p.mid(t1);
+  if (r.size() < 90) {
+    qsizetype t2 = last_sep_between(after, t1);
+    if (t2 >= 0) {
+      r = head + QStringLiteral("...") + p.mid(t2);
+      if (r.size() < 80) {
+        qsizetype t3 = last_sep_between(after, t2);
+        if (t3 >= 0) r = head + QStringLiteral("...") + p.mid(t3);
+      }
+    }
+  }
+  return r;
+}
+
+QString ShootingDateFrom(const QString& original, const QString& digitized,
+                         const QString& date_time, const QString& file_date) {
+  if (!original.isEmpty()) return original;
+  if (!digitized.isEmpty()) return digitized;
+  if (!date_time.isEmpty()) return date_time;
+  return file_date;
+}
+
+PhotoFacts ReadPhotoFacts(const QString& path) {
+  PhotoFacts f;
+  f.path = path;
+  f.size = FileSizeOf(path);
+  f.file_date = FileDateText(path);
+  MetadataResult meta = ReadMetadata(path);
+  const PhotoMetadata& m = meta.metadata;
+  f.has_exif = m.has_exif;
+  f.make = m.make;
+  f.model = m.model;
+  f.date_time_original = m.date_time_original;
+  f.has_gps = m.HasGpsPosition();
+  f.shooting_date =
+      ShootingDateFrom(m.date_time_original, m.date_time_digitized, m.date_time, f.file_date);
+  f.pixels = ReadImageSize(path).value_or(QSize());
+  return f;
+}
+
+QString ShootingDateText(const QString& path) {
+  const PhotoMetadata m = ReadMetadata(path).metadata;
+  return ShootingDateFrom(m.date_time_original, m.date_time_digitized, m.date_time,
+                          FileDateText(path));
+}
+
+QString GpsLine(bool has_gps) {
+  return has_gps ? QStringLiteral(" GPS: data avaiable") : QStringLiteral(" GPS: no data");
+}
+
+QStringList InfoLines(const LanguageTexts& t, const PhotoFacts& f) {
+  auto line = [&](int n, const QString& value) { return t.Text(n) + QStringLiteral(": ") + value; };
+  QStringList lines;
+  lines << line(108, QFileInfo(f.path).fileName());
+  lines << line(109, f.has_exif ? f.make : QString());
+  lines << line(110, f.has_exif ? f.model : QString());
+  lines << FileSizeText(t.Text(111), f.size);
+  lines << GpsLine(f.has_gps);
+  lines << t.Text(116) + QLatin1Char(':');
+  lines << line(113, f.file_date.left(10));
+  lines << line(114, f.file_date.mid(11, 8));
+  if (f.date_time_original.isEmpty()) {
+    lines << t.Text(115) << QString() << QString();
+  } else {
+    lines << t.Text(112) + QLatin1Char(':');
+    lines << line(113, f.date_time_original.left(10));
+    lines << line(114, f.date_time_original.mid(11, 8));
+  }
+  return lines;
+}
+
+}  // namespace velmora

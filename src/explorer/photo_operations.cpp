@@ -1,0 +1,154 @@
+#include "explorer/photo_operations.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <mutex>
+
+#include "imaging/codec.h"
+#include "imaging/jpeg_quality.h"
+#include "imaging/lossless.h"
+#include "imaging/metadata.h"
+#include "imaging/resample.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kDefaultQuality = 85;  // for a JPEG whose tables cannot be read
+
+OperationResult Failed(const QString& error, int message_text = 0) {
+  OperationResult r;
+  r.error = error;
+  r.message_text = message_text;
+  return r;
+}
+
+// A file we may change: it exists and is writable.
+bool Changeable(const QString& path, OperationResult* refusal, int message_text) {
+  QFileInfo info(path);
+  if (!info.isFile()) {
+    *refusal = Failed(QStringLiteral("%1: the file does not exist").arg(path), message_text);
+    return false;
+  }
+  if (!info.isWritable()) {
+    *refusal = Failed(QStringLiteral("%1: the file is read-only").arg(path), message_text);
+    return false;
+  }
+  return true;
+}
+
+OperationResult Done() {
+  OperationResult r;
+  r.ok = true;
+  r.written = true;
+  return r;
+}
+
+}  // namespace
+
+int ClockwiseDegrees(RotateCommand command) {
+  switch (command) {
+    case RotateCommand::k90CW:
+      return 90;
+    case RotateCommand::k90CCW:
+      return 270;
+    case RotateCommand::k180CW:
+      return 180;
+  }
+  return 0;
+}
+
+OperationResult RotatePhoto(const QString& path, RotateCommand command, bool lossless_allowed) {
+  OperationResult refusal;
+  const int degrees = ClockwiseDegrees(command);
+  const bool dot_jpg = QFileInfo(path).suffix().toLower() == QLatin1String("jpg");
+  if (lossless_allowed && dot_jpg) {
+    if (!Changeable(path, &refusal, 248)) return refusal;
+    LosslessResult lr = LosslessRotateJpeg(path, degrees);
+    if (!lr.ok) return Failed(lr.error, 248);
+    OperationResult r = Done();
+    r.lossless = true;
+    r.trimmed = lr.trimmed;
+    return r;
+  }
+  if (!Changeable(path, &refusal, 0)) return refusal;
+  DecodeResult decoded = DecodeImage(path);
+  if (!decoded.ok()) return Failed(decoded.error);
+  QImage turned = Rotate90(decoded.image, degrees);
+  SaveOptions save;
+  save.metadata_source = path;
+  if (IsJpegExtension(path)) {
+    int quality = EstimateJpegQualityOfFile(path);
+    save.jpeg_quality = quality > 0 ? quality : kDefaultQuality;
+  }
+  QString error;
+  if (!SaveImage(turned, path, save, &error)) return Failed(error);
+  return Done();
+}
+
+OperationResult SetShootingDate(const QString& path, const QString& exif_text) {
+  OperationResult refusal;
+  if (!Changeable(path, &refusal, 0)) return refusal;
+  if (!IsJpegExtension(path)) {
+    return Failed(QStringLiteral("%1: only JPEG photos carry a shooting date here").arg(path));
+  }
+  InPlaceOptions keep;
+  keep.keep_mtime = true;
+  QString error;
+  if (!WriteShootingDate(path, exif_text, keep, &error)) return Failed(error);
+  return Done();
+}
+
+OperationResult UpdateThumbnail(const QString& path) {
+  OperationResult refusal;
+  if (!Changeable(path, &refusal, 250)) return refusal;
+  QString error;
+  if (!RebuildExifThumbnail(path, QImage(), InPlaceOptions(), &error)) return Failed(error, 251);
+  return Done();
+}
+
+int UpdateAllThumbnails(const QStringList& paths, int jobs,
+                        const std::function<void(int done)>& progress, QStringList* errors) {
+  std::atomic<int> failures{0}, done{0};
+  std::mutex report;
+  QThreadPool pool;
+  pool.setMaxThreadCount(std::max(1, jobs));
+  QtConcurrent::blockingMap(&pool, paths, [&](const QString& path) {
+    OperationResult r = UpdateThumbnail(path);
+    std::lock_guard lock(report);
+    if (!r.ok) {
+      ++failures;
+      if (errors) errors->append(r.error);
+    }
+    if (progress) progress(++done);
+  });
+  return failures;
+}
+
+OperationResult RemoveExifData(const QString& path) {
+  OperationResult refusal;
+  if (!Changeable(path, &refusal, 0)) return refusal;
+  QString error;
+  if (!RemoveExif(path, InPlaceOptions(), &error)) return Failed(error);
+  return Done();
+}
+
+QString MyNewDate(const QDate& date, int hour, int minute, int second) {
+  return date.toString(QStringLiteral("yyyy:MM:dd")) +
+         QStringLiteral(" %1:%2:%3")
+             .arg(hour, 2, 10, QLatin1Char('0'))
+             .arg(minute, 2, 10, QLatin1Char('0'))
+             .arg(second, 2, 10, QLatin1Char('0'));
+}
+
+DialogTime DialogTimeOf(const QString& text) {
+  auto number = [&](int pos, int fallback) {
+    bool ok = false;
+    int v = text.mid(pos, 2).toInt(&ok);
+    return ok ? v : fallback;
+  };
+  return {number(11, 12), number(14, 0), number(17, 0)};
+}
+
+}  // namespace velmora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+#include "imaging/metadata.h"
+
+namespace velmora {
+
+// Degrees, minutes and seconds of the absolute value of `v`, computed in single precision:
+// 52.37718495 (held as 52.3771858215332) gives 52, 22, 37.869...
+std::array<double, 3> DegreesToDms(float v);
+
+// Signed decimal degrees from rationals and a reference; `negative_ref` ("S" or "W") as the
+// reference's first character makes it negative.
+float DmsToDegrees(const std::array<double, 3>& dms, const QString& ref, QChar negative_ref);
+
+// A photo's position in decimal degrees, 0 and 0 without GPS tags.
+struct GpsPosition {
+  float latitude = 0;
+  float longitude = 0;
+};
+GpsPosition PositionOf(const PhotoMetadata& metadata);
+
+// The tag set the locator writes for a position: "N" only when latitude > 0, "E" only when
+// longitude > 0, the rest of the fixed values as GpsTags holds them.
+GpsTags GpsTagsFor(float latitude, float longitude);
+
+// A decimal text as the locator's edits show a single-precision value: up to 15 significant
+// digits, a point as separator (52.37718495 becomes 52.3771858215332).
+QString DegreesText(float value);
+
+// Parses a coordinate typed or received with a point as decimal separator.
+bool ParseDegrees(const QString& text, float* value);
+
+// "Save GPS data": writes the position into a copy named FILE-without-extension + suffix + ".jpg"
+// (re-encoded at `jpeg_quality`, the EXIF data carried over), or with `in_place` into the photo
+// itself (EXIF rewritten without re-encoding, thumbnail rebuilt). `confirm` is asked before an
+// existing copy is replaced and before the source is written (the window asks Yes/No); false
+// stops with nothing written. Only ".jpg" and ".jpeg" photos are written.
+struct SaveGpsRequest {
+  QString photo;
+  QString latitude_text;
+  QString longitude_text;
+  bool in_place = false;
+  QString suffix = QStringLiteral("_GPS");
+  int jpeg_quality = 85;
+};
+enum class GpsQuestion { kOverwriteCopy, kWriteSource };
+struct SaveGpsResult {
+  bool ok = false;
+  bool written = false;
+  QString target;
+  QString error;
+};
+SaveGpsResult SaveGPSData(const SaveGpsRequest& request,
+                          const std::function<bool(GpsQuestion, const QString& target)>& confirm);
+
+// The copy's name for a photo: folder/name-without-extension + suffix + ".jpg".
+QString GpsCopyName(const QString& photo, const QString& suffix);
+
+}  // namespace velmora
