@@ -1,7 +1,10 @@
 #include "cli/cli_app.h"
 
 #include <QProcessEnvironment>
+#include <QFileInfo>
 #include <QThread>
+
+#include "explorer/photo_list.h"
 
 #include <functional>
 #include <map>
@@ -15,9 +18,37 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  install-data [DIR]   lay out the data folder from the installation data\n"
-    "  frames               list the frame catalogue: make, model, WxH\n";
+    "  frames               list the frame catalogue: make, model, WxH\n"
+    "  info [--json] [--subdirs] PATH...   photo information and the folder summary\n"
+    "  rotate cw|ccw|180 [--no-lossless] FILE...\n"
+    "  set-date \"yyyy:mm:dd hh:mm:ss\" FILE...\n"
+    "  update-thumbnail FILE...\n"
+    "  strip-exif FILE...\n"
+    "  gps FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] FILE...\n";
 
 }  // namespace
+
+QStringList CollectPhotos(const CliContext& ctx, const QStringList& paths, bool subdirs,
+                          int* status) {
+  QStringList photos;
+  if (paths.isEmpty()) {
+    ctx.Error(QStringLiteral("no photos given"));
+    *status = kExitUsage;
+    return photos;
+  }
+  for (const QString& p : paths) {
+    QFileInfo info(p);
+    if (info.isDir()) {
+      photos << ListPhotos(p, subdirs);
+    } else if (info.isFile()) {
+      photos << p;
+    } else {
+      ctx.Fail(p, QStringLiteral("no such file or folder"));
+      *status = kExitSomeFailed;
+    }
+  }
+  return photos;
+}
 
 void CliContext::Fail(const QString& file, const QString& reason) const {
   *err << "velmora-cli: " << file << ": " << reason << Qt::endl;
@@ -90,6 +121,12 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
       kCommands = {
           {QStringLiteral("install-data"), InstallDataCommand},
           {QStringLiteral("frames"), FramesCommand},
+          {QStringLiteral("info"), InfoCommand},
+          {QStringLiteral("rotate"), RotateCommandCli},
+          {QStringLiteral("set-date"), SetDateCommand},
+          {QStringLiteral("update-thumbnail"), UpdateThumbnailCommand},
+          {QStringLiteral("strip-exif"), StripExifCommand},
+          {QStringLiteral("gps"), GpsCommand},
       };
   auto it = kCommands.find(command);
   if (it == kCommands.end()) {

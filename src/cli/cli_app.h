@@ -33,7 +33,19 @@ struct CliContext {
 int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out,
            QTextStream& err);
 
+// The photos named by PATH arguments: files as given, folders' photos in name order (with
+// subfolders by the explorer's rule when `subdirs`). A path that does not exist is named on
+// stderr and sets `status` to 1.
+QStringList CollectPhotos(const CliContext& ctx, const QStringList& paths, bool subdirs,
+                          int* status);
+
 int InstallDataCommand(const CliContext& ctx, const QStringList& args);
 int FramesCommand(const CliContext& ctx, const QStringList& args);
+int InfoCommand(const CliContext& ctx, const QStringList& args);
+int RotateCommandCli(const CliContext& ctx, const QStringList& args);
+int SetDateCommand(const CliContext& ctx, const QStringList& args);
+int UpdateThumbnailCommand(const CliContext& ctx, const QStringList& args);
+int StripExifCommand(const CliContext& ctx, const QStringList& args);
+int GpsCommand(const CliContext& ctx, const QStringList& args);
 
 }  // namespace velmora::cli

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "fixtures/photo_fixtures.h"
+#include "imaging/codec.h"
 #include "test_util.h"
 
 namespace velmora::cli {
@@ -71,6 +77,62 @@ TEST(CliTest, InstallDataLaysOutOnceThenFramesListsTheCatalogue) {
   EXPECT_EQ(frames.status, kExitSomeFailed);  // the broken entry is named
   EXPECT_EQ(frames.out, "Philips\t7x\t800x600\nGeneric\t10.1 inch\t1280x800\n");
   EXPECT_TRUE(frames.err.contains("key 2")) << frames.err.toStdString();
+}
+
+TEST(CliTest, InfoJsonGivesPhotosAndASummary) {
+  QTemporaryDir dir;
+  QString a = test::MakePhoto(dir.filePath("photos/a.jpg"), {40, 30});
+  QString b = test::MakePhoto(dir.filePath("photos/b.jpg"), {30, 40});
+  test::WriteFile(dir.filePath("photos/notes.txt"), "x");
+  ASSERT_TRUE(test::SetExif(a, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"},
+                                {"Exif.Image.Make", "Canon"}}));
+  ASSERT_TRUE(test::SetExif(b, {{"Exif.Photo.DateTimeOriginal", "2009:08:03 09:00:00"}}));
+  CliRun r = RunWith(dir.path(), {"--data-dir", dir.filePath("none"), "info", "--json",
+                                  dir.filePath("photos")});
+  ASSERT_EQ(r.status, kExitOk) << r.err.toStdString();
+  QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+  QJsonArray photos = root["photos"].toArray();
+  ASSERT_EQ(photos.size(), 2);
+  EXPECT_EQ(photos[0].toObject()["make"].toString(), "Canon");
+  EXPECT_EQ(photos[0].toObject()["width"].toInt(), 40);
+  EXPECT_EQ(photos[1].toObject()["shooting_date"].toString(), "2009:08:03 09:00:00");
+  QJsonObject summary = root["summary"].toObject();
+  EXPECT_EQ(summary["count"].toInt(), 2);
+  EXPECT_EQ(summary["first_shoot"].toString(), "2009:08:01 00:00:00");
+  EXPECT_EQ(summary["days_span"].toInt(), 3);
+
+  CliRun missing = RunWith(dir.path(), {"info", dir.filePath("nope.jpg"), a});
+  EXPECT_EQ(missing.status, kExitSomeFailed);
+  EXPECT_TRUE(missing.err.contains("nope.jpg: no such file or folder"));
+}
+
+TEST(CliTest, PhotoCommandsChangeFilesAndNameFailures) {
+  QTemporaryDir dir;
+  QString photo = test::MakePhoto(dir.filePath("p.jpg"), {40, 30});
+  QString text = test::WriteFile(dir.filePath("text.jpg"), "not a photo");
+  EXPECT_EQ(RunWith(dir.path(), {"rotate", "cw", photo}).status, kExitOk);
+  EXPECT_EQ(DecodeImage(photo).image.size(), QSize(30, 40));
+  CliRun bad = RunWith(dir.path(), {"rotate", "cw", photo, text});
+  EXPECT_EQ(bad.status, kExitSomeFailed);
+  EXPECT_TRUE(bad.err.startsWith("velmora-cli: " + text + ": ")) << bad.err.toStdString();
+  EXPECT_EQ(RunWith(dir.path(), {"rotate", "left", photo}).status, kExitUsage);
+
+  EXPECT_EQ(RunWith(dir.path(), {"set-date", "2009-08-01", photo}).status, kExitUsage);
+  EXPECT_EQ(RunWith(dir.path(), {"set-date", "2009:08:01 07:05:30", photo}).status, kExitOk);
+  EXPECT_EQ(test::ExifField(photo, "Exif.Photo.DateTimeOriginal"), "2009:08:01 07:05:30");
+  EXPECT_EQ(RunWith(dir.path(), {"update-thumbnail", photo}).status, kExitOk);
+  EXPECT_EQ(RunWith(dir.path(), {"strip-exif", photo}).status, kExitOk);
+  EXPECT_EQ(test::ExifField(photo, "Exif.Photo.DateTimeOriginal"), "");
+
+  EXPECT_EQ(RunWith(dir.path(), {"gps", "--set", "-33.8568,151.2153", "--in-place", photo}).status,
+            kExitOk);
+  CliRun read = RunWith(dir.path(), {"gps", photo});
+  EXPECT_TRUE(read.out.startsWith(photo + "\t-33.856")) << read.out.toStdString();
+  EXPECT_EQ(RunWith(dir.path(), {"gps", "--set", "91,0", "--in-place", photo}).status, kExitUsage);
+  // A copy takes its JPEG quality from the settings: no installation, no start.
+  EXPECT_EQ(RunWith(dir.path(), {"--data-dir", dir.filePath("none"), "gps", "--set", "1,1", photo})
+                .status,
+            kExitUsage);
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// info, rotate, set-date, update-thumbnail, strip-exif and gps: the explorer's photo commands.
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include "cli/cli_app.h"
+#include "core/dates.h"
+#include "core/ini_file.h"
+#include "core/language_texts.h"
+#include "core/settings.h"
+#include "explorer/photo_info.h"
+#include "explorer/photo_list.h"
+#include "explorer/photo_operations.h"
+#include "gps/gps_data.h"
+#include "imaging/metadata.h"
+
+namespace velmora::cli {
+namespace {
+
+// The texts of the language the settings name (English without an installation).
+LanguageTexts CliTexts(const CliContext& ctx) {
+  QString language = QStringLiteral("English");
+  if (InstallationComplete(ctx.folders)) {
+    language = LoadSettings(IniFile(ctx.folders.SettingsFile()), QString()).language;
+  }
+  QString file = LanguageFileName(ctx.folders.language_folder, language);
+  if (!QFileInfo::exists(file)) file = LanguageFileName(ctx.folders.language_folder, QStringLiteral("English"));
+  return LanguageTexts::Load(file);
+}
+
+// Runs `op` on every file; reports failures; 0 when all went well, 1 otherwise.
+int ForEachFile(const CliContext& ctx, const QStringList& files,
+                const std::function<OperationResult(const QString&)>& op) {
+  if (files.isEmpty()) {
+    ctx.Error(QStringLiteral("no files given"));
+    return kExitUsage;
+  }
+  int status = kExitOk;
+  for (const QString& f : files) {
+    OperationResult r = op(f);
+    if (!r.ok) {
+      ctx.Fail(f, r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
+      status = kExitSomeFailed;
+    } else if (r.trimmed && !ctx.quiet) {
+      *ctx.err << "velmora-cli: " << f << ": partial edge blocks were trimmed\n";
+    }
+  }
+  return status;
+}
+
+QString SummaryDate(DayNumber d) { return ExifDateTimeText(d); }
+
+}  // namespace
+
+int InfoCommand(const CliContext& ctx, const QStringList& args) {
+  bool json = false, subdirs = false;
+  QStringList paths;
+  for (const QString& a : args) {
+    if (a == QLatin1String("--json")) json = true;
+    else if (a == QLatin1String("--subdirs")) subdirs = true;
+    else if (a.startsWith(QLatin1String("--"))) {
+      ctx.Error(QStringLiteral("info: unknown option %1").arg(a));
+      return kExitUsage;
+    } else paths << a;
+  }
+  int status = kExitOk;
+  QStringList photos = CollectPhotos(ctx, paths, subdirs, &status);
+  if (status == kExitUsage) return status;
+  const LanguageTexts texts = CliTexts(ctx);
+  QStringList shooting;
+  QJsonArray array;
+  for (const QString& p : photos) {
+    PhotoFacts f = ReadPhotoFacts(p);
+    shooting << f.shooting_date;
+    if (json) {
+      const PhotoMetadata m = ReadMetadata(p).metadata;
+      GpsPosition pos = PositionOf(m);
+      array.append(QJsonObject{{"file", p},
+                               {"make", f.make},
+                               {"model", f.model},
+                               {"size_bytes", f.size},
+                               {"width", f.pixels.width()},
+                               {"height", f.pixels.height()},
+                               {"gps", f.has_gps},
+                               {"latitude", static_cast<double>(pos.latitude)},
+                               {"longitude", static_cast<double>(pos.longitude)},
+                               {"date_time_original", f.date_time_original},
+                               {"shooting_date", f.shooting_date},
+                               {"file_date", f.file_date}});
+    } else {
+      for (const QString& line : InfoLines(texts, f)) *ctx.out << line.trimmed() << '\n';
+      *ctx.out << '\n';
+    }
+  }
+  ShootingSummary summary = ComputeSummary(shooting, ToDayNumber(QDateTime::currentDateTime()));
+  if (json) {
+    QJsonObject root{{"photos", array}};
+    if (photos.size() >= 2) {
+      root.insert("summary", QJsonObject{{"count", static_cast<int>(photos.size())},
+                                         {"first_shoot", SummaryDate(summary.first_shoot)},
+                                         {"last_shoot", SummaryDate(summary.last_shoot)},
+                                         {"days_span", summary.day_span}});
+    }
+    *ctx.out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+  } else if (photos.size() >= 2) {
+    for (const QString& line : SummaryLines(texts, static_cast<int>(photos.size()), summary, QLocale())) {
+      *ctx.out << line.trimmed() << '\n';
+    }
+  }
+  return status;
+}
+
+int RotateCommandCli(const CliContext& ctx, const QStringList& args) {
+  if (args.isEmpty()) {
+    ctx.Error(QStringLiteral("rotate: give cw, ccw or 180"));
+    return kExitUsage;
+  }
+  RotateCommand command;
+  if (args[0] == QLatin1String("cw")) command = RotateCommand::k90CW;
+  else if (args[0] == QLatin1String("ccw")) command = RotateCommand::k90CCW;
+  else if (args[0] == QLatin1String("180")) command = RotateCommand::k180CW;
+  else {
+    ctx.Error(QStringLiteral("rotate: '%1' is not cw, ccw or 180").arg(args[0]));
+    return kExitUsage;
+  }
+  bool lossless = true;
+  QStringList files;
+  for (const QString& a : args.mid(1)) {
+    if (a == QLatin1String("--no-lossless")) lossless = false;
+    else files << a;
+  }
+  return ForEachFile(ctx, files, [&](const QString& f) { return RotatePhoto(f, command, lossless); });
+}
+
+int SetDateCommand(const CliContext& ctx, const QStringList& args) {
+  if (args.isEmpty() || !ParseExifDateTime(args[0]) || args[0].size() != 19) {
+    ctx.Error(QStringLiteral("set-date: give the date as \"yyyy:mm:dd hh:mm:ss\""));
+    return kExitUsage;
+  }
+  return ForEachFile(ctx, args.mid(1), [&](const QString& f) { return SetShootingDate(f, args[0]); });
+}
+
+int UpdateThumbnailCommand(const CliContext& ctx, const QStringList& args) {
+  return ForEachFile(ctx, args, UpdateThumbnail);
+}
+
+int StripExifCommand(const CliContext& ctx, const QStringList& args) {
+  return ForEachFile(ctx, args, RemoveExifData);
+}
+
+int GpsCommand(const CliContext& ctx, const QStringList& args) {
+  QString set, suffix = QStringLiteral("_GPS");
+  bool in_place = false, suffix_given = false;
+  QStringList files;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if ((a == QLatin1String("--set") || a == QLatin1String("--suffix")) && i + 1 < args.size()) {
+      (a == QLatin1String("--set") ? set : suffix) = args[++i];
+      suffix_given |= a == QLatin1String("--suffix");
+    } else if (a == QLatin1String("--in-place")) {
+      in_place = true;
+    } else if (a.startsWith(QLatin1String("--"))) {
+      ctx.Error(QStringLiteral("gps: unknown option or missing value: %1").arg(a));
+      return kExitUsage;
+    } else {
+      files << a;
+    }
+  }
+  if (files.isEmpty() || (in_place && suffix_given) || ((in_place || suffix_given) && set.isEmpty())) {
+    ctx.Error(QStringLiteral("usage: gps FILE... | gps --set LAT,LON [--in-place | --suffix TEXT] FILE..."));
+    return kExitUsage;
+  }
+  if (set.isEmpty()) {
+    int status = kExitOk;
+    for (const QString& f : files) {
+      MetadataResult m = ReadMetadata(f);
+      if (!m.ok()) {
+        ctx.Fail(f, m.error);
+        status = kExitSomeFailed;
+        continue;
+      }
+      GpsPosition p = PositionOf(m.metadata);
+      *ctx.out << f << '\t' << DegreesText(p.latitude) << '\t' << DegreesText(p.longitude) << '\n';
+    }
+    return status;
+  }
+  QStringList parts = set.split(QLatin1Char(','));
+  float lat = 0, lon = 0;
+  if (parts.size() != 2 || !ParseDegrees(parts[0], &lat) || !ParseDegrees(parts[1], &lon) ||
+      std::abs(lat) > 90 || std::abs(lon) > 180) {
+    ctx.Error(QStringLiteral("gps: '%1' is not LAT,LON in decimal degrees").arg(set));
+    return kExitUsage;
+  }
+  int quality = 85;
+  if (!in_place) {
+    if (!ctx.RequireInstallation()) return kExitUsage;
+    quality = LoadSettings(IniFile(ctx.folders.SettingsFile()), QString()).jpeg_quality;
+  }
+  int status = kExitOk;
+  for (const QString& f : files) {
+    SaveGpsRequest request{f, parts[0], parts[1], in_place, suffix, quality};
+    // The command itself is the user's confirmation.
+    SaveGpsResult r = SaveGPSData(request, [](GpsQuestion, const QString&) { return true; });
+    if (!r.ok) {
+      ctx.Fail(f, r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
+      status = kExitSomeFailed;
+    } else if (!ctx.quiet && !in_place) {
+      *ctx.out << r.target << '\n';
+    }
+  }
+  return status;
+}
+
+}  // namespace velmora::cli
