@@ -66,7 +66,10 @@ QString Failure(const QString& path, const QString& reason) {
 // Where a decode gets its bytes: a file (streamed) or memory.
 struct VipsInput {
   std::function<VImage(VOption*)> load;
-  QString loader;  // vips nickname of the loader that sniffing chose
+  QString loader;  // type name of the loader that sniffing chose
+  // ImageMagick reports a file's storage order (a bottom-up TGA) as an orientation of pixels it
+  // has already turned; only real EXIF orientations count.
+  bool orientation_from_exif = true;
 };
 
 VOption* BaseOptions(const DecodeOptions& options) {
@@ -83,7 +86,6 @@ QString TooLarge(qint64 w, qint64 h) {
   return QStringLiteral("the picture is too large to open (%1 x %2 pixels)").arg(w).arg(h);
 }
 
-int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 // Decodes through libvips: header first (size and orientation checks), then with shrink-on-load
 // where the loader offers it, then to sRGB 8-bit in QImage memory order, then upright.
@@ -98,7 +100,9 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
       result.error = Failure(name, TooLarge(w, h));
       return result;
     }
-    int orientation = options.apply_orientation ? vips_image_get_orientation(header.get_image()) : 1;
+    int orientation = options.apply_orientation && input.orientation_from_exif
+                          ? vips_image_get_orientation(header.get_image())
+                          : 1;
     if (orientation < 1 || orientation > 8) orientation = 1;
     const bool swap = orientation >= 5;
     result.original_size = swap ? QSize(h, w) : QSize(w, h);
@@ -106,16 +110,17 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
     VImage image = header;
     if (options.target.isValid() && !options.target.isEmpty()) {
       const QSize t = swap ? options.target.transposed() : options.target;
-      if (input.loader.startsWith(QLatin1String("jpegload"))) {
+      if (input.loader.contains(QLatin1String("jpeg"), Qt::CaseInsensitive)) {
         int shrink = 1;
         for (int s : {8, 4, 2}) {
-          if (CeilDiv(w, s) >= t.width() && CeilDiv(h, s) >= t.height()) {
+          // libvips rounds the shrunk size down.
+          if (w / s >= t.width() && h / s >= t.height()) {
             shrink = s;
             break;
           }
         }
         if (shrink > 1) image = input.load(BaseOptions(options)->set("shrink", shrink));
-      } else if (input.loader.startsWith(QLatin1String("webpload"))) {
+      } else if (input.loader.contains(QLatin1String("webp"), Qt::CaseInsensitive)) {
         const double scale =
             std::max(double(t.width()) / w, double(t.height()) / h) + 1e-6;
         if (scale < 1) {
@@ -144,28 +149,18 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
   return result;
 }
 
-// ImageMagick through libvips, from memory so that no file name is parsed for options.
-VImage MagickLoad(const QByteArray& bytes, bool header_only, const DecodeOptions& options) {
+// ImageMagick through libvips. It needs the file name: formats such as TGA have no signature
+// and ImageMagick goes by the extension. The path is absolute (no "format:" prefix can be read
+// into it) and ends with a known extension (so libvips reads no "[options]" from it).
+VImage MagickLoad(const QString& path, const DecodeOptions& options) {
+  const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
   VipsImage* out = nullptr;
-  if (vips_magickload_buffer(const_cast<char*>(bytes.constData()), size_t(bytes.size()), &out,
-                             "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                             options.fail_on_truncated ? VIPS_FAIL_ON_TRUNCATED : VIPS_FAIL_ON_NONE,
-                             nullptr) != 0) {
+  if (vips_magickload(name.constData(), &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                      options.fail_on_truncated ? VIPS_FAIL_ON_TRUNCATED : VIPS_FAIL_ON_NONE,
+                      nullptr) != 0) {
     throw VError();
   }
-  (void)header_only;
   return VImage(out);
-}
-
-QByteArray ReadWholeFile(const QString& path, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    *error = Failure(path, QStringLiteral("cannot open the file (%1)").arg(f.errorString()));
-    return {};
-  }
-  QByteArray bytes = f.readAll();
-  if (bytes.isEmpty()) *error = Failure(path, "the file is empty");
-  return bytes;
 }
 
 // Orientation after LibRaw's dcraw flip code (0 none, 3 180, 5 90 CCW, 6 90 CW).
@@ -318,14 +313,11 @@ DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
   if (!first_error.isEmpty()) return DecodeResult{{}, {}, false, first_error};
 
   if (MagickExtensions().contains(ext)) {
-    QString error;
-    const QByteArray bytes = ReadWholeFile(path, &error);
-    if (!error.isEmpty()) return DecodeResult{{}, {}, false, error};
-    VipsInput input{[&bytes, &options](VOption* o) {
+    VipsInput input{[&path, &options](VOption* o) {
                       delete o;
-                      return MagickLoad(bytes, false, options);
+                      return MagickLoad(path, options);
                     },
-                    QStringLiteral("magickload_buffer")};
+                    QStringLiteral("magickload"), false};
     result = DecodeWithVips(input, path, options);
     if (result.ok()) return result;
   }
@@ -391,10 +383,8 @@ std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool ori
   }
   if (!err->isEmpty()) return std::nullopt;
   if (MagickExtensions().contains(ext)) {
-    const QByteArray bytes = ReadWholeFile(path, err);
-    if (!err->isEmpty()) return std::nullopt;
     try {
-      VImage header = MagickLoad(bytes, true, options);
+      VImage header = MagickLoad(path, options);
       return QSize(header.width(), header.height());
     } catch (const VError&) {
       vips_error_clear();
@@ -547,15 +537,12 @@ QByteArray EncodeImageData(const QImage& image, const QString& extension, int jp
       VImage out = rgb;
       if (ext == "pgm" && out.bands() >= 3) out = out.colourspace(VIPS_INTERPRETATION_B_W);
       vips::VTarget target = vips::VTarget::new_to_memory();
-      out.ppmsave_target(target, VImage::option()->set("ascii", false)->set("bitdepth",
-                                                                             ext == "pbm" ? 1 : 8));
-      GByteArray* blob = nullptr;
+      VOption* ppm = VImage::option()->set("ascii", false);
+      if (ext == "pbm") ppm->set("bitdepth", 1);
+      out.ppmsave_target(target, ppm);
+      VipsBlob* blob = nullptr;
       g_object_get(target.get_target(), "blob", &blob, nullptr);
-      QByteArray bytes;
-      if (blob) {
-        bytes = QByteArray(reinterpret_cast<const char*>(blob->data), qsizetype(blob->len));
-        g_byte_array_unref(blob);
-      }
+      QByteArray bytes = blob ? BlobToBytes(blob) : QByteArray();
       return bytes;
     }
     // The rest through ImageMagick, by format name.

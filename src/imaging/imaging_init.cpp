@@ -60,6 +60,10 @@ bool InitImaging(const char* argv0) {
         if (g_type_from_name(name) != 0) vips_operation_block_set(name, TRUE);
       }
       vips_error_clear();
+      // A damaged photo is reported through the result; libvips' own warnings about it would
+      // only clutter the terminal.
+      g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*,
+                                                        gpointer) {}, nullptr);
     }
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
     Exiv2::LogMsg::setHandler(
