@@ -28,9 +28,9 @@ void SortToolsView(std::vector<ToolsViewEntry>& entries, ToolsSortKey key) {
                    [&](const ToolsViewEntry& a, const ToolsViewEntry& b) {
     switch (key) {
       case ToolsSortKey::kDate:
-        // Undated photos compare equal among themselves and follow the dated ones.
+        // Undated photos compare equal among themselves and come before the dated ones.
         if (a.shooting_date.isValid() != b.shooting_date.isValid()) {
-          return a.shooting_date.isValid();
+          return !a.shooting_date.isValid();
         }
         return a.shooting_date.isValid() && a.shooting_date < b.shooting_date;
       case ToolsSortKey::kName:

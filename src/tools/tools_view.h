@@ -29,8 +29,9 @@ std::vector<ToolsViewEntry> FilterByOrientation(const std::vector<ToolsViewEntry
 enum class ToolsSortKey { kDate, kName, kPixelSize, kFileSize };
 
 // Sorts ascending by the key, keeping the order of equal entries: "Date" by shooting date (a
-// photo without a readable date after the dated ones), "Name" by the file name without folder
-// ignoring case, "Pixel size" by width x height of the photo itself, "Size" by bytes.
+// photo without a readable date first, as in the explorer's sort), "Name" by the file name
+// without folder ignoring case, "Pixel size" by width x height of the photo itself (not of its
+// thumbnail), "Size" by bytes.
 void SortToolsView(std::vector<ToolsViewEntry>& entries, ToolsSortKey key);
 
 }  // namespace velmora

@@ -32,7 +32,7 @@ TEST(ToolsView, OrientationFilterKeepsSquaresInBoth) {
 TEST(ToolsView, SortsAscendingByEachKey) {
   const std::pair<ToolsSortKey, QStringList> cases[] = {
       {ToolsSortKey::kName, {"A.jpg", "b.jpg", "c.jpg", "d.jpg"}},
-      {ToolsSortKey::kDate, {"A.jpg", "d.jpg", "b.jpg", "c.jpg"}},  // undated last
+      {ToolsSortKey::kDate, {"c.jpg", "A.jpg", "d.jpg", "b.jpg"}},  // undated first
       {ToolsSortKey::kFileSize, {"A.jpg", "c.jpg", "d.jpg", "b.jpg"}},
       {ToolsSortKey::kPixelSize, {"d.jpg", "c.jpg", "b.jpg", "A.jpg"}},  // ties keep order
   };
