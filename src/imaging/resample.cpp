@@ -82,9 +82,11 @@ QImage Resample(const QImage& image, QSize size, ResampleFilter filter) {
 #endif
     const double hscale = double(size.width()) / in.width();
     const double vscale = double(size.height()) / in.height();
-    // "Speed" may pre-shrink with a box filter (vips' reducing gap); the others resample with
-    // the full kernel for the whole reduction.
-    const double gap = filter == ResampleFilter::kFastLinear ? 2.0 : 0.0;
+    // The whole reduction runs through the kernel. vips' reducing gap (a box pre-shrink) is
+    // needed only past 100x, where the kernel would exceed the size vips allows; on pictures in
+    // memory it is slower, not faster, so "Speed" does not use it either.
+    const double factor = std::max(1 / hscale, 1 / vscale);
+    const double gap = factor > 100 ? 2.0 : 0.0;
     VImage out = in.resize(hscale, VImage::option()
                                        ->set("vscale", vscale)
                                        ->set("kernel", KernelOf(filter))
@@ -148,8 +150,8 @@ QImage RotateAny(const QImage& image, double degrees_counter_clockwise, const QC
       fill = {double(qAlpha(c)), double(qRed(c)), double(qGreen(c)), double(qBlue(c))};
 #endif
     }
-    // vips turns anticlockwise for a positive angle, as we do.
-    VImage out = view.image.rotate(turn, VImage::option()
+    // vips' positive angle turns clockwise on screen (y grows downwards).
+    VImage out = view.image.rotate(-turn, VImage::option()
                                              ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
                                              ->set("background", fill));
     if (out.format() != VIPS_FORMAT_UCHAR) out = out.cast(VIPS_FORMAT_UCHAR);

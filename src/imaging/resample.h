@@ -15,8 +15,8 @@ namespace velmora {
 // is antialiased, the kernel widened by the scale).
 enum class ResampleFilter {
   kNearest,     // "Draft"
-  kFastLinear,  // "Speed": linear with a box pre-shrink; the quickest smooth filter
-  kBilinear,    // linear kernel, exact
+  kFastLinear,  // "Speed": the linear kernel (as kBilinear; libvips' linear is the fast one)
+  kBilinear,    // linear kernel
   kTriangle,    // same kernel as bilinear; the name used for EXIF thumbnails
   kBicubic,     // Catmull-Rom cubic
   kMitchell,    // Mitchell-Netravali cubic
