@@ -1,0 +1,330 @@
+#include "labeler/labeling_run.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "core/rounding.h"
+#include "imaging/codec.h"
+#include "imaging/metadata.h"
+#include "labeler/label_text.h"
+#include "labeler/round_ratio.h"
+#include "tools/output_names.h"
+#include "tools/run_questions.h"
+
+namespace velmora {
+
+ResampleFilter RunResampleFilter(ResampleChoice choice) {
+  switch (choice) {
+    case ResampleChoice::kSharp: return ResampleFilter::kLanczos3;
+    case ResampleChoice::kQuality: return ResampleFilter::kBicubic;
+    case ResampleChoice::kSpeed: return ResampleFilter::kFastLinear;
+    case ResampleChoice::kDraft: return ResampleFilter::kNearest;
+  }
+  return ResampleFilter::kBicubic;
+}
+
+QSize CoverSize(QSize photo, QSize frame) {
+  const long long w = photo.width(), h = photo.height();
+  const long long frame_long = std::max(frame.width(), frame.height());
+  const long long frame_short = std::min(frame.width(), frame.height());
+  if (w <= 0 || h <= 0 || frame_short <= 0) return photo;
+  const long long photo_long = std::max(w, h), photo_short = std::min(w, h);
+  // s = a / b, the larger of the two ratios, kept as a fraction so sizes round exactly.
+  long long a = frame_long, b = photo_long;
+  if (frame_long * photo_short < frame_short * photo_long) {
+    a = frame_short;
+    b = photo_short;
+  }
+  return QSize(static_cast<int>(std::max(1LL, RoundRatio(a * w, b))),
+               static_cast<int>(std::max(1LL, RoundRatio(a * h, b))));
+}
+
+QSize OutputSize(QSize covered, QSize frame) {
+  const int frame_long = std::max(frame.width(), frame.height());
+  const int frame_short = std::min(frame.width(), frame.height());
+  return covered.height() > covered.width() ? QSize(frame_short, frame_long)
+                                            : QSize(frame_long, frame_short);
+}
+
+QRect CropWindow(QSize covered, QSize frame) {
+  const long long w = covered.width(), h = covered.height();
+  const QSize output = OutputSize(covered, frame);
+  const long long o = output.width(), p = output.height();
+  long long crop_w, crop_h;
+  if (w * p > o * h) {  // W / H > O / P
+    crop_h = h;
+    crop_w = RoundRatio(h * o, p);
+  } else {
+    crop_w = w;
+    crop_h = RoundRatio(w * p, o);
+  }
+  long long left, top;
+  if (crop_w > crop_h) {
+    top = RoundRatio(h - crop_h, 2);
+    left = RoundRatio(w - o, 2);
+  } else {
+    left = RoundRatio(w - crop_w, 2);
+    top = RoundRatio(h - p, 2);
+  }
+  left = std::clamp(left, 0LL, std::max(0LL, w - o));
+  top = std::clamp(top, 0LL, std::max(0LL, h - p));
+  return QRect(static_cast<int>(left), static_cast<int>(top), output.width(), output.height());
+}
+
+int RemainingSeconds(qint64 elapsed_ms, int last_index, int index) {
+  const double factor = static_cast<double>(last_index + 1) / (index + 1) - 1;
+  return static_cast<int>(RoundHalfEven(static_cast<double>(elapsed_ms) * factor / 1000));
+}
+
+std::optional<QString> LabelingOutputName(const QString& save_folder, const QString& photo_path,
+                                          const QString& suffix, QString* error) {
+  const QString base = OutputBase(save_folder, FileNameOf(photo_path));
+  return OutputFileName(base, suffix, QStringLiteral(".jpg"), error);
+}
+
+namespace {
+
+bool InRange(const LabelingOptions& options, int index) {
+  return !options.this_picture_only || index == options.current_photo;
+}
+
+QString Failure(const QString& path, const QString& reason) {
+  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// The picture without its alpha channel: the colours stay as stored, nothing is blended.
+QImage DropAlpha(const QImage& image) {
+  if (!image.hasAlphaChannel()) return image;
+  QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+  straight.reinterpretAsFormat(QImage::Format_RGB32);
+  return straight;
+}
+
+}  // namespace
+
+bool AnyLabelingOutputExists(const LabelingOptions& options) {
+  for (int i = 0; i < static_cast<int>(options.photos.size()); ++i) {
+    if (!InRange(options, i)) continue;
+    const std::optional<QString> name =
+        LabelingOutputName(options.save_folder, options.photos[i].path, options.suffix);
+    if (name && QFileInfo::exists(*name)) return true;
+  }
+  return false;
+}
+
+LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look) {
+  LabeledPhoto result;
+  const QSize frame = look.frame_size;
+
+  // Shrink while decoding to the smallest size that still covers the frame; the cover size
+  // needs the photo's orientation, from the list or else from the file's header.
+  std::optional<QSize> known;
+  if (!photo.recorded_size.isEmpty()) {
+    known = photo.recorded_size;
+  } else {
+    known = ReadImageSize(photo.path);
+  }
+  DecodeOptions decode_options;
+  if (known && !known->isEmpty()) decode_options.target = CoverSize(*known, frame);
+  DecodeResult decoded = DecodeImage(photo.path, decode_options);
+  if (!decoded.ok()) {
+    result.error = decoded.error.isEmpty() ? Failure(photo.path, QStringLiteral("cannot be read"))
+                                           : decoded.error;
+    return result;
+  }
+  const QSize size =
+      decoded.original_size.isEmpty() ? decoded.image.size() : decoded.original_size;
+  if (!RunLabelsPhoto(look.fractions, look.orientation, size)) {
+    result.outcome = PhotoOutcome::kOtherOrientation;
+    return result;
+  }
+  const QSize cover = CoverSize(size, frame);
+  if ((decoded.image.width() < cover.width() || decoded.image.height() < cover.height()) &&
+      decoded.image.size() != size) {
+    // The list's size was wrong about the orientation: decode again at full size.
+    decoded = DecodeImage(photo.path, DecodeOptions{});
+    if (!decoded.ok()) {
+      result.error = decoded.error;
+      return result;
+    }
+  }
+
+  QImage image = DropAlpha(decoded.image);
+  if (image.size() != cover) image = Resample(image, cover, look.filter);
+  if (image.isNull()) {
+    result.error = Failure(photo.path, QStringLiteral("could not be resampled"));
+    return result;
+  }
+  image = image.copy(CropWindow(cover, frame));
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+
+  const QString text = ComposeLabelText(look.style, photo.date, LabelTextMode::kRun,
+                                        look.force_dutch, look.locale);
+  RenderLabel(image, text, look.style, look.fractions,
+              ComputeFontRatio(look.style.font_size, look.frame_area.size),
+              look.frame_area.size.width(), look.buttons);
+
+  // TurboJPEG takes 1..100; the slider's 0 writes the lowest quality there is.
+  QByteArray jpeg = EncodeJpeg(image, std::clamp(look.jpeg_quality, 1, 100));
+  if (jpeg.isEmpty()) {
+    result.error = Failure(photo.path, QStringLiteral("could not be encoded as JPEG"));
+    return result;
+  }
+  CopyMetadataOptions metadata;
+  metadata.new_size = image.size();
+  metadata.thumbnail_from = image;
+  QString error;
+  if (!CopyMetadata(photo.path, &jpeg, metadata, &error)) {
+    result.error = error.isEmpty() ? Failure(photo.path, QStringLiteral("EXIF data not copied"))
+                                   : error;
+    return result;
+  }
+  result.outcome = PhotoOutcome::kWritten;
+  result.jpeg = std::move(jpeg);
+  result.image = std::move(image);
+  return result;
+}
+
+LabelingRun::LabelingRun(LabelingOptions options, OverwriteDecider& decider,
+                         LabelingCallbacks callbacks)
+    : options_(std::move(options)), decider_(decider), callbacks_(std::move(callbacks)) {}
+
+namespace {
+
+// One photo between its decision and its commit.
+struct Slot {
+  bool silent = false;  // skipped unseen: no progress
+  bool ready = false;
+  PhotoOutcome outcome = PhotoOutcome::kFailed;
+  QString output;
+  QString error;
+  QByteArray jpeg;
+};
+
+}  // namespace
+
+LabelingSummary LabelingRun::Run() {
+  LabelingSummary summary;
+  const LabelingLook& look = options_.look;
+  if (look.frame_size.width() <= 0 || look.frame_size.height() <= 0) {
+    summary.error = QStringLiteral("The frame size %1 x %2 is not a picture size")
+                        .arg(look.frame_size.width())
+                        .arg(look.frame_size.height());
+    return summary;
+  }
+  if (look.frame_area.size.isEmpty()) {
+    summary.error = QStringLiteral("The label has no frame area to be placed in");
+    return summary;
+  }
+  const int count = static_cast<int>(options_.photos.size());
+  const int last_index = count - 1;
+
+  const int threads =
+      std::max(1, options_.threads > 0 ? options_.threads : QThread::idealThreadCount());
+  QThreadPool pool;
+  pool.setMaxThreadCount(threads);
+  const int window = 2 * threads;  // photos decided but not yet committed
+
+  std::vector<Slot> slots(count);
+  std::mutex mutex;
+  std::condition_variable done;
+  PlannedOutputs planned;
+  QElapsedTimer timer;
+  timer.start();
+
+  int next = 0;
+  int in_flight = 0;
+  auto decide = [&](int i) {
+    Slot& slot = slots[i];
+    const LabelingPhoto& photo = options_.photos[i];
+    if (!keep_running_.load() || !InRange(options_, i) ||
+        RunSkipsRecordedSize(look.fractions, look.orientation, photo.recorded_size)) {
+      slot.silent = true;
+      slot.ready = true;
+      return;
+    }
+    if (callbacks_.photo_started) callbacks_.photo_started(i, FileNameOf(photo.path));
+    QString error;
+    const std::optional<QString> output =
+        LabelingOutputName(options_.save_folder, photo.path, options_.suffix, &error);
+    if (!output) {
+      slot.error = error;
+      slot.ready = true;
+      return;
+    }
+    // An output written by an earlier photo of this run counts as existing.
+    if (planned.ExistsOrPlanned(*output) && !decider_.MayOverwrite(i, *output)) {
+      slot.outcome = PhotoOutcome::kExisting;
+      slot.ready = true;
+      return;
+    }
+    planned.Plan(*output);
+    slot.output = *output;
+    ++in_flight;
+    pool.start([&, i] {
+      LabeledPhoto labeled = LabelOnePhoto(options_.photos[i], look);
+      std::lock_guard<std::mutex> lock(mutex);
+      Slot& s = slots[i];
+      s.outcome = labeled.outcome;
+      s.error = std::move(labeled.error);
+      s.jpeg = std::move(labeled.jpeg);
+      s.ready = true;
+      done.notify_all();
+    });
+  };
+
+  for (int i = 0; i < count; ++i) {
+    while (next < count && in_flight < window) decide(next++);
+    Slot slot;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      done.wait(lock, [&] { return slots[i].ready; });
+      slot = std::move(slots[i]);
+      slots[i] = Slot{};
+    }
+    if (!slot.output.isEmpty()) --in_flight;
+    if (slot.silent) continue;
+
+    LabelingProgress progress;
+    progress.index = i;
+    progress.last_index = last_index;
+    progress.outcome = slot.outcome;
+    if (slot.outcome == PhotoOutcome::kWritten) {
+      QString error;
+      if (WriteFileAtomically(slot.output, slot.jpeg, &error)) {
+        progress.output_path = slot.output;
+        progress.counter_text = QStringLiteral("%1/%2").arg(i).arg(last_index);
+        ++summary.written;
+      } else {
+        progress.outcome = PhotoOutcome::kFailed;
+        slot.error = error.isEmpty() ? Failure(slot.output, QStringLiteral("cannot be written"))
+                                     : error;
+      }
+    } else if (slot.outcome == PhotoOutcome::kExisting) {
+      ++summary.existing;
+    } else if (slot.outcome == PhotoOutcome::kOtherOrientation) {
+      ++summary.other_orientation;
+    }
+    if (progress.outcome == PhotoOutcome::kFailed) {
+      ++summary.failed;
+      const QString line =
+          QStringLiteral("Exception: %1 = %2").arg(i).arg(FileNameOf(options_.photos[i].path));
+      summary.exception_lines << line;
+      if (callbacks_.exception) callbacks_.exception(line, slot.error);
+    }
+    progress.remaining_seconds = RemainingSeconds(timer.elapsed(), last_index, i);
+    if (callbacks_.progress) callbacks_.progress(progress);
+  }
+  pool.waitForDone();
+  summary.stopped = !keep_running_.load();
+  return summary;
+}
+
+}  // namespace velmora

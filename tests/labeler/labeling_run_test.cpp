@@ -1,0 +1,355 @@
+#include "labeler/labeling_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "imaging/codec.h"
+#include "imaging/imaging_init.h"
+#include "imaging/metadata.h"
+#include "labeler/label_layer.h"
+#include "test_util.h"
+
+namespace velmora {
+namespace {
+
+TEST(LabelingGeometryTest, CoverAndCrop) {
+  struct Case {
+    const char* name;
+    QSize photo, frame, cover;
+    QRect window;
+  } cases[] = {
+      {"3:2 photo, wide frame", {3000, 2000}, {800, 480}, {800, 533}, {0, 26, 800, 480}},
+      {"panorama keeps its middle", {4000, 1500}, {800, 480}, {1280, 480}, {240, 0, 800, 480}},
+      {"portrait", {2000, 3000}, {800, 480}, {533, 800}, {26, 0, 480, 800}},
+      {"frame given portrait", {2000, 3000}, {480, 800}, {533, 800}, {26, 0, 480, 800}},
+      {"tall photo keeps its middle", {1000, 4000}, {800, 480}, {480, 1920}, {0, 560, 480, 800}},
+      {"small photo enlarged", {400, 300}, {800, 480}, {800, 600}, {0, 60, 800, 480}},
+      {"exact fit", {1600, 960}, {800, 480}, {800, 480}, {0, 0, 800, 480}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CoverSize(c.photo, c.frame), c.cover);
+    EXPECT_EQ(CropWindow(c.cover, c.frame), c.window);
+    EXPECT_EQ(OutputSize(c.cover, c.frame), c.window.size());
+  }
+}
+
+TEST(LabelingGeometryTest, RemainingTimeAndFilters) {
+  EXPECT_EQ(RemainingSeconds(20000, 9, 4), 20);  // ten photos, the fifth after 20 s
+  EXPECT_EQ(RemainingSeconds(12000, 9, 2), 28);
+  EXPECT_EQ(RemainingSeconds(5000, 0, 0), 0);
+  EXPECT_EQ(RunResampleFilter(ResampleChoice::kSharp), ResampleFilter::kLanczos3);
+  EXPECT_EQ(RunResampleFilter(ResampleChoice::kQuality), ResampleFilter::kBicubic);
+  EXPECT_EQ(RunResampleFilter(ResampleChoice::kSpeed), ResampleFilter::kFastLinear);
+  EXPECT_EQ(RunResampleFilter(ResampleChoice::kDraft), ResampleFilter::kNearest);
+}
+
+// Photos for a run, written into a temporary folder.
+class LabelingRunTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitImaging(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    photos_ = dir_.path() + "/photos";
+    out_ = dir_.path() + "/out";
+    QDir().mkpath(photos_);
+    QDir().mkpath(out_);
+  }
+
+  // A JPEG of grey bands with shades per column third, with a shooting date in EXIF.
+  QString WriteJpeg(const QString& name, QSize size, int seed = 0, bool with_exif = true) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        image.setPixel(x, y, qRgb(60 + (x * 3 / size.width()) * 40, 80 + seed * 10,
+                                  (y * 90 / size.height()) + 20));
+      }
+    }
+    const QString path = photos_ + "/" + name;
+    test::WriteFile(path, EncodeJpeg(image, 95));
+    if (with_exif) {
+      QString error;
+      EXPECT_TRUE(WriteShootingDate(path, "2009:08:01 10:00:00", {}, &error))
+          << error.toStdString();
+    }
+    return path;
+  }
+
+  LabelingOptions Options(const QStringList& paths) {
+    LabelingOptions options;
+    for (const QString& p : paths) {
+      options.photos.push_back({p, ToDayNumber(QDate(2009, 8, 1)), QSize()});
+    }
+    options.save_folder = out_;
+    options.suffix = "_Framed";
+    LabelingLook& look = options.look;
+    look.frame_size = QSize(300, 180);
+    look.style.font_name = "DejaVu Sans";
+    look.style.pre_text = "";
+    look.style.post_text = "";
+    look.frame_area = FrameArea{{300, 180}, {0, 30}};
+    look.orientation = StoreLabelFractions(look.fractions, look.frame_area, QPointF(30, 60), 80);
+    look.filter = ResampleFilter::kBicubic;
+    look.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    options.threads = 1;
+    return options;
+  }
+
+  QTemporaryDir dir_;
+  QString photos_;
+  QString out_;
+};
+
+// Records what the run reports, in order.
+struct Recorder {
+  std::vector<LabelingProgress> progress;
+  std::vector<int> started;
+  QStringList reasons;
+  LabelingCallbacks Callbacks() {
+    LabelingCallbacks c;
+    c.photo_started = [this](int i, const QString&) { started.push_back(i); };
+    c.progress = [this](const LabelingProgress& p) { progress.push_back(p); };
+    c.exception = [this](const QString&, const QString& reason) { reasons << reason; };
+    return c;
+  }
+};
+
+TEST_F(LabelingRunTest, LabelsThePhotosOfThePreviewOrientation) {
+  const QStringList paths = {
+      WriteJpeg("wide.jpg", {600, 400}),
+      WriteJpeg("tall.jpg", {400, 600}),
+      test::WriteFile(photos_ + "/broken.jpg", "not a picture at all"),
+      WriteJpeg("square.jpg", {500, 500}),
+  };
+  LabelingOptions options = Options(paths);
+  options.photos[1].recorded_size = QSize(400, 600);  // known beforehand: skipped unseen
+  OverwriteAllRule rule(false);
+  Recorder recorder;
+  LabelingRun run(options, rule, recorder.Callbacks());
+  const LabelingSummary summary = run.Run();
+
+  EXPECT_EQ(summary.written, 1);
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_EQ(summary.other_orientation, 1);
+  EXPECT_FALSE(summary.stopped);
+  EXPECT_EQ(summary.exception_lines, QStringList{"Exception: 2 = broken.jpg"});
+  ASSERT_EQ(recorder.reasons.size(), 1);
+  EXPECT_TRUE(recorder.reasons[0].contains("broken.jpg")) << recorder.reasons[0].toStdString();
+
+  ASSERT_EQ(recorder.progress.size(), 3u);  // the tall photo moves no progress
+  EXPECT_EQ(recorder.progress[0].index, 0);
+  EXPECT_EQ(recorder.progress[0].counter_text, "0/3");
+  EXPECT_EQ(recorder.progress[1].index, 2);
+  EXPECT_EQ(recorder.progress[1].outcome, PhotoOutcome::kFailed);
+  EXPECT_EQ(recorder.progress[2].outcome, PhotoOutcome::kOtherOrientation);
+  EXPECT_TRUE(recorder.progress[2].counter_text.isEmpty());
+
+  const QString output = out_ + "/wide_Framed.jpg";
+  EXPECT_EQ(recorder.progress[0].output_path, output);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList{"wide_Framed.jpg"});
+  const QImage labeled(output);
+  ASSERT_EQ(labeled.size(), QSize(300, 180));
+  // Label at (300 x 30 / 300, 180 x 30 / 180) = (30, 30), 18 points (180 x 18 / 180):
+  // white letters in its cell, none elsewhere.
+  const QFont font = LabelFont(options.look.style, 18);
+  const QRect cell(29, 29, LabelTextWidth(font, "1 August 2009") + 3,
+                   QFontMetrics(font).height() + 2);
+  int white_near = 0, white_far = 0;
+  for (int y = 0; y < 180; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const QRgb c = labeled.pixel(x, y);
+      if (qRed(c) < 230 || qGreen(c) < 230 || qBlue(c) < 230) continue;
+      (cell.contains(x, y) ? white_near : white_far) += 1;
+    }
+  }
+  EXPECT_GT(white_near, 20);
+  EXPECT_EQ(white_far, 0);
+
+  // EXIF comes along, upright, with a thumbnail of the labeled picture.
+  const MetadataResult meta = ReadMetadata(output);
+  ASSERT_TRUE(meta.ok());
+  EXPECT_EQ(meta.metadata.date_time_original, "2009:08:01 10:00:00");
+  EXPECT_TRUE(meta.metadata.has_thumbnail);
+  EXPECT_EQ(ReadExifThumbnail(output).width(), 160);
+  // Sources stay as they were.
+  EXPECT_EQ(QDir(photos_).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(LabelingRunTest, AWidePhotoKeepsItsMiddle) {
+  // Three column bands: red, green, blue.
+  QImage image(1200, 300, QImage::Format_RGB32);
+  for (int x = 0; x < 1200; ++x) {
+    const QRgb c = x < 400 ? qRgb(200, 0, 0) : x < 800 ? qRgb(0, 200, 0) : qRgb(0, 0, 200);
+    for (int y = 0; y < 300; ++y) image.setPixel(x, y, c);
+  }
+  const QString path = test::WriteFile(photos_ + "/wide.jpg", EncodeJpeg(image, 95));
+  LabelingOptions options = Options({path});
+  options.look.style.show_date = false;  // no label to get in the way
+  OverwriteAllRule rule(false);
+  LabelingRun run(options, rule);
+  ASSERT_EQ(run.Run().written, 1);
+  // Covered at 720 x 180; columns 210..509 kept: 30 red, 240 green, 30 blue.
+  const QImage out(out_ + "/wide_Framed.jpg");
+  ASSERT_EQ(out.size(), QSize(300, 180));
+  auto dominant = [&](int x) {
+    const QRgb c = out.pixel(x, 90);
+    return qRed(c) > 150 ? 'r' : qGreen(c) > 150 ? 'g' : qBlue(c) > 150 ? 'b' : '?';
+  };
+  EXPECT_EQ(dominant(10), 'r');
+  EXPECT_EQ(dominant(40), 'g');
+  EXPECT_EQ(dominant(260), 'g');
+  EXPECT_EQ(dominant(290), 'b');
+}
+
+TEST_F(LabelingRunTest, ParallelRunWritesWhatOneAtATimeWrites) {
+  QStringList paths;
+  for (int i = 0; i < 8; ++i) {
+    paths << WriteJpeg(QString("p%1.jpg").arg(i), i % 3 == 2 ? QSize(300, 500) : QSize(640, 400),
+                       i);
+  }
+  OverwriteAllRule rule(false);
+  LabelingOptions one = Options(paths);
+  LabelingRun sequential(one, rule);
+  const LabelingSummary a = sequential.Run();
+
+  LabelingOptions many = Options(paths);
+  many.save_folder = dir_.path() + "/parallel";
+  QDir().mkpath(many.save_folder);
+  many.threads = 4;
+  Recorder recorder;
+  LabelingRun parallel(many, rule, recorder.Callbacks());
+  const LabelingSummary b = parallel.Run();
+
+  EXPECT_EQ(a.written, 6);
+  EXPECT_EQ(b.written, 6);
+  EXPECT_EQ(b.other_orientation, 2);
+  for (int i = 0; i < 8; ++i) {
+    if (i % 3 == 2) continue;
+    const QString name = QString("/p%1_Framed.jpg").arg(i);
+    const QByteArray first = test::ReadFile(out_ + name);
+    ASSERT_FALSE(first.isEmpty()) << name.toStdString();
+    EXPECT_EQ(first, test::ReadFile(many.save_folder + name)) << name.toStdString();
+  }
+  // Progress comes in photo order.
+  ASSERT_EQ(recorder.progress.size(), 8u);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(recorder.progress[i].index, i);
+}
+
+// Decides by a table and notes the order and thread of the questions.
+class ScriptedDecider : public OverwriteDecider {
+ public:
+  explicit ScriptedDecider(std::map<int, bool> answers) : answers_(std::move(answers)) {}
+  bool MayOverwrite(int index, const QString& output) override {
+    asked.push_back(index);
+    outputs << QFileInfo(output).fileName();
+    on_caller_thread &= QThread::currentThread() == caller_;
+    return answers_[index];
+  }
+  std::vector<int> asked;
+  QStringList outputs;
+  bool on_caller_thread = true;
+
+ private:
+  std::map<int, bool> answers_;
+  QThread* caller_ = QThread::currentThread();
+};
+
+TEST_F(LabelingRunTest, ExistingOutputsAskInPhotoOrderAndPlannedNamesCount) {
+  const QStringList paths = {
+      WriteJpeg("a.jpg", {600, 400}, 1),
+      WriteJpeg("b.jpg", {600, 400}, 2),
+      WriteJpeg("c.jpg", {600, 400}, 3),
+      WriteJpeg("c.jpeg", {600, 400}, 4),  // same output name as c.jpg
+  };
+  test::WriteFile(out_ + "/a_Framed.jpg", "old a");
+  test::WriteFile(out_ + "/b_Framed.jpg", "old b");
+  ScriptedDecider decider({{0, false}, {1, true}, {3, true}});
+  LabelingOptions options = Options(paths);
+  options.threads = 3;
+  LabelingRun run(options, decider);
+  const LabelingSummary summary = run.Run();
+
+  EXPECT_EQ(decider.asked, (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(decider.outputs, (QStringList{"a_Framed.jpg", "b_Framed.jpg", "c_Framed.jpg"}));
+  EXPECT_TRUE(decider.on_caller_thread);
+  EXPECT_EQ(summary.existing, 1);
+  EXPECT_EQ(summary.written, 3);
+  EXPECT_EQ(test::ReadFile(out_ + "/a_Framed.jpg"), "old a");
+  EXPECT_NE(test::ReadFile(out_ + "/b_Framed.jpg"), "old b");
+
+  // The later photo wins the shared name, as when written one after the other.
+  LabelingOptions alone = Options({paths[3]});
+  alone.save_folder = dir_.path() + "/alone";
+  QDir().mkpath(alone.save_folder);
+  OverwriteAllRule rule(false);
+  LabelingRun single(alone, rule);
+  ASSERT_EQ(single.Run().written, 1);
+  EXPECT_EQ(test::ReadFile(out_ + "/c_Framed.jpg"),
+            test::ReadFile(alone.save_folder + "/c_Framed.jpg"));
+
+  EXPECT_TRUE(AnyLabelingOutputExists(options));
+  LabelingOptions elsewhere = Options(paths);
+  elsewhere.save_folder = dir_.path() + "/empty";
+  EXPECT_FALSE(AnyLabelingOutputExists(elsewhere));
+}
+
+TEST_F(LabelingRunTest, ThisPictureOnlyAndStop) {
+  QStringList paths;
+  for (int i = 0; i < 6; ++i) paths << WriteJpeg(QString("s%1.jpg").arg(i), {600, 400}, i);
+
+  LabelingOptions only = Options(paths);
+  only.this_picture_only = true;
+  only.current_photo = 4;
+  OverwriteAllRule rule(false);
+  Recorder recorder;
+  LabelingRun run(only, rule, recorder.Callbacks());
+  EXPECT_EQ(run.Run().written, 1);
+  ASSERT_EQ(recorder.progress.size(), 1u);
+  EXPECT_EQ(recorder.progress[0].counter_text, "4/5");
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList{"s4_Framed.jpg"});
+
+  // Stop pressed while photo 1 starts: what is under way is finished, the rest skipped.
+  LabelingOptions all = Options(paths);
+  all.save_folder = dir_.path() + "/stopped";
+  QDir().mkpath(all.save_folder);
+  LabelingCallbacks callbacks;
+  LabelingRun* stopping = nullptr;
+  callbacks.photo_started = [&](int i, const QString&) {
+    if (i == 1) stopping->keep_running() = false;
+  };
+  LabelingRun stopped(all, rule, callbacks);
+  stopping = &stopped;
+  const LabelingSummary summary = stopped.Run();
+  EXPECT_TRUE(summary.stopped);
+  EXPECT_EQ(summary.written, 2);
+  EXPECT_EQ(QDir(all.save_folder).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(LabelingRunTest, BadOptionsAndUnwritableOutputs) {
+  const QStringList paths = {WriteJpeg("a.jpg", {600, 400})};
+  OverwriteAllRule rule(true);
+  LabelingOptions bad = Options(paths);
+  bad.look.frame_size = QSize(0, 480);
+  EXPECT_FALSE(LabelingRun(bad, rule).Run().error.isEmpty());
+
+  // A suffix that is not a file name: logged like any failed photo, the run goes on.
+  LabelingOptions slash = Options(paths);
+  slash.suffix = "/../x";
+  LabelingRun run(slash, rule);
+  const LabelingSummary summary = run.Run();
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_EQ(summary.exception_lines, QStringList{"Exception: 0 = a.jpg"});
+  EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace velmora
