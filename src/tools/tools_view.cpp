@@ -2,9 +2,21 @@
 
 #include <algorithm>
 
+#include "core/dates.h"
+#include "explorer/photo_info.h"
+#include "imaging/codec.h"
 #include "tools/output_names.h"
 
 namespace velmora {
+
+ToolsViewEntry ReadToolsViewEntry(const QString& path) {
+  ToolsViewEntry entry;
+  entry.path = path;
+  if (auto day = ParseExifDateTime(ShootingDateText(path))) entry.shooting_date = FromDayNumber(*day);
+  entry.file_size = FileSizeOf(path);
+  entry.pixel_size = ReadImageSize(path).value_or(QSize());
+  return entry;
+}
 
 std::vector<ToolsViewEntry> FilterByOrientation(const std::vector<ToolsViewEntry>& entries,
                                                 OrientationFilter filter) {

@@ -19,6 +19,10 @@ struct ToolsViewEntry {
   QSize pixel_size;         // the photo's own upright size; empty when it cannot be read
 };
 
+// Reads an entry from the file: its shooting date, size in bytes and upright pixel size (header
+// only, no pixel decode).
+ToolsViewEntry ReadToolsViewEntry(const QString& path);
+
 enum class OrientationFilter { kAll, kLandscapeOnly, kPortraitOnly };
 
 // The entries the filter keeps, in their order: "Landscape only" drops photos narrower than

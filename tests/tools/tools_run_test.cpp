@@ -149,6 +149,19 @@ TEST_F(ToolsRunTest, CancelStopsFromThePhotoAskedAbout) {
   EXPECT_FALSE(keep_running_);
 }
 
+TEST_F(ToolsRunTest, StopSkipsThePhotosNotYetStarted) {
+  QStringList list;
+  for (int i = 0; i < 5; ++i) list << Photo(QStringLiteral("%1.jpg").arg(i), {64, 48});
+  settings_.options.resize = ResizeOption::kLongest;
+  settings_.options.longest_side = 32;
+  callbacks_.pump = [&] { keep_running_ = false; };  // the stop button, pressed at once
+
+  const ToolsRunReport report = RunTools(list);
+  EXPECT_TRUE(report.stopped);
+  for (int q = 1; q < 5; ++q) EXPECT_EQ(report.photos[q].outcome, PhotoOutcome::kStopped);
+  EXPECT_LE(OutFiles().size(), 1);
+}
+
 TEST_F(ToolsRunTest, ResizeKeepsFormatExifAndQuality) {
   const QString jpeg = Photo(QStringLiteral("shot.jpeg"), {400, 300});
   ASSERT_TRUE(test::SetExif(jpeg, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"},

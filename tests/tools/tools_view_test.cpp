@@ -1,6 +1,12 @@
 #include "tools/tools_view.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include "fixtures/photo_fixtures.h"
+#include "imaging/imaging_init.h"
+#include "test_util.h"
 
 namespace velmora {
 namespace {
@@ -41,6 +47,23 @@ TEST(ToolsView, SortsAscendingByEachKey) {
     SortToolsView(entries, key);
     EXPECT_EQ(Names(entries), expected) << static_cast<int>(key);
   }
+}
+
+TEST(ToolsView, EntryReadFromTheFileIsUpright) {
+  ASSERT_TRUE(InitImaging());
+  QTemporaryDir dir;
+  const QString sideways = test::MakePhoto(dir.filePath(QStringLiteral("s.jpg")), {40, 30});
+  ASSERT_TRUE(test::SetExif(sideways, {{"Exif.Image.Orientation", "6"},
+                                       {"Exif.Photo.DateTimeOriginal", "2009:08:01 10:20:30"}}));
+  const ToolsViewEntry entry = ReadToolsViewEntry(sideways);
+  EXPECT_EQ(entry.pixel_size, QSize(30, 40));
+  EXPECT_EQ(entry.shooting_date, QDateTime(QDate(2009, 8, 1), QTime(10, 20, 30)));
+  EXPECT_EQ(entry.file_size, QFileInfo(sideways).size());
+  EXPECT_EQ(Names(FilterByOrientation({entry}, OrientationFilter::kLandscapeOnly)).size(), 0);
+
+  const ToolsViewEntry junk =
+      ReadToolsViewEntry(test::WriteFile(dir.filePath(QStringLiteral("j.jpg")), "junk"));
+  EXPECT_TRUE(junk.pixel_size.isEmpty());
 }
 
 }  // namespace
