@@ -119,6 +119,50 @@ bool AnyLabelingOutputExists(const LabelingOptions& options) {
   return false;
 }
 
+std::vector<PlannedPhoto> PlanLabelingRun(const LabelingOptions& options, bool overwrite_all) {
+  std::vector<PlannedPhoto> plan;
+  PlannedOutputs planned;
+  const LabelingLook& look = options.look;
+  for (int i = 0; i < static_cast<int>(options.photos.size()); ++i) {
+    const LabelingPhoto& photo = options.photos[i];
+    PlannedPhoto p;
+    p.index = i;
+    p.source = photo.path;
+    if (!InRange(options, i)) {
+      p.step = PlannedStep::kNotChosen;
+      plan.push_back(p);
+      continue;
+    }
+    QString error;
+    const std::optional<QSize> size = ReadImageSize(photo.path, &error);
+    const std::optional<QString> output =
+        LabelingOutputName(options.save_folder, photo.path, options.suffix, &error);
+    if (output) p.output = *output;
+    if (!size || size->isEmpty()) {
+      p.step = PlannedStep::kUnreadable;
+      p.reason = error.isEmpty() ? Failure(photo.path, QStringLiteral("cannot be read")) : error;
+    } else if (!RunLabelsPhoto(look.fractions, look.orientation, *size)) {
+      p.size = *size;
+      p.step = PlannedStep::kOtherOrientation;
+    } else if (!output) {
+      p.size = *size;
+      p.step = PlannedStep::kBadName;
+      p.reason = error;
+    } else {
+      p.size = *size;
+      p.cover = CoverSize(*size, look.frame_size);
+      p.crop = CropWindow(p.cover, look.frame_size);
+      if (planned.ExistsOrPlanned(*output) && !overwrite_all) {
+        p.step = PlannedStep::kExisting;
+      } else {
+        planned.Plan(*output);
+      }
+    }
+    plan.push_back(p);
+  }
+  return plan;
+}
+
 LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look) {
   LabeledPhoto result;
   const QSize frame = look.frame_size;

@@ -143,6 +143,27 @@ struct LabelingSummary {
   QString error;  // the run could not start (bad options); nothing was done
 };
 
+// What a run would do with each photo, read from the photos' headers only (a dry run).
+enum class PlannedStep {
+  kWrite,
+  kExisting,          // the output exists (or an earlier photo writes it) and stays
+  kOtherOrientation,  // not of the preview's orientation, or square
+  kNotChosen,         // "This picture only" chose another photo
+  kUnreadable,        // the header does not read; the run would log it
+  kBadName,           // no usable output name; the run would log it
+};
+struct PlannedPhoto {
+  int index = 0;
+  QString source;
+  QString output;      // empty when no name could be made
+  PlannedStep step = PlannedStep::kWrite;
+  QString reason;      // for kUnreadable and kBadName
+  QSize size;          // the photo, upright
+  QSize cover;         // resampled to this size
+  QRect crop;          // then cut to this window (the output's size)
+};
+std::vector<PlannedPhoto> PlanLabelingRun(const LabelingOptions& options, bool overwrite_all);
+
 // The result of labeling one photo in memory.
 struct LabeledPhoto {
   PhotoOutcome outcome = PhotoOutcome::kFailed;

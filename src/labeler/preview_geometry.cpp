@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "imaging/resample.h"
 #include "labeler/round_ratio.h"
 
 namespace velmora {
@@ -30,8 +31,8 @@ FrameArea ComputeFrameArea(QSize preview_size, QSize frame_size) {
   return area;
 }
 
-QImage QtLinearResample(const QImage& image, QSize size) {
-  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+QImage PreviewResample(const QImage& image, QSize size) {
+  return Resample(image, size, ResampleFilter::kFastLinear);
 }
 
 PreviewPadding ComputePreviewPadding(QSize photo_size, QSize frame_size) {

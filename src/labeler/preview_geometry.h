@@ -27,8 +27,8 @@ FrameArea ComputeFrameArea(QSize preview_size, QSize frame_size);
 // Resamples a picture to exactly the given size.
 using ResampleFunction = std::function<QImage(const QImage&, QSize)>;
 
-// Bilinear scaling with Qt: the preview's fast linear filter until a better one is passed in.
-QImage QtLinearResample(const QImage& image, QSize size);
+// The preview's resampling: the imaging layer's fast linear filter.
+QImage PreviewResample(const QImage& image, QSize size);
 
 // White padding that gives a photo the frame's shape, as automatic enlargement adds it: bands
 // above and below a landscape photo wider than the frame, left and right of a portrait photo
@@ -54,7 +54,7 @@ struct PreparedPreview {
 // which is also what the "smaller than the frame" note compares with. Without it the photo is
 // used as it is.
 PreparedPreview PreparePreviewImage(const QImage& photo, bool auto_enlarge, QSize frame_size,
-                                    const ResampleFunction& resample = QtLinearResample);
+                                    const ResampleFunction& resample = PreviewResample);
 
 // Where the preview panel and the controls around it go inside their parent, and the view's
 // scale factor.

@@ -132,6 +132,20 @@ TEST_F(LabelingRunTest, LabelsThePhotosOfThePreviewOrientation) {
   };
   LabelingOptions options = Options(paths);
   options.photos[1].recorded_size = QSize(400, 600);  // known beforehand: skipped unseen
+
+  // The dry run's plan, from the headers.
+  const std::vector<PlannedPhoto> plan = PlanLabelingRun(options, false);
+  ASSERT_EQ(plan.size(), 4u);
+  EXPECT_EQ(plan[0].step, PlannedStep::kWrite);
+  EXPECT_EQ(plan[0].output, out_ + "/wide_Framed.jpg");
+  EXPECT_EQ(plan[0].cover, QSize(300, 200));
+  EXPECT_EQ(plan[0].crop, QRect(0, 10, 300, 180));
+  EXPECT_EQ(plan[1].step, PlannedStep::kOtherOrientation);
+  EXPECT_EQ(plan[2].step, PlannedStep::kUnreadable);
+  EXPECT_TRUE(plan[2].reason.contains("broken.jpg"));
+  EXPECT_EQ(plan[3].step, PlannedStep::kOtherOrientation);
+  EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
+
   OverwriteAllRule rule(false);
   Recorder recorder;
   LabelingRun run(options, rule, recorder.Callbacks());
@@ -274,6 +288,10 @@ TEST_F(LabelingRunTest, ExistingOutputsAskInPhotoOrderAndPlannedNamesCount) {
   test::WriteFile(out_ + "/b_Framed.jpg", "old b");
   ScriptedDecider decider({{0, false}, {1, true}, {3, true}});
   LabelingOptions options = Options(paths);
+  std::vector<PlannedStep> steps;
+  for (const PlannedPhoto& p : PlanLabelingRun(options, false)) steps.push_back(p.step);
+  EXPECT_EQ(steps, (std::vector<PlannedStep>{PlannedStep::kExisting, PlannedStep::kExisting,
+                                              PlannedStep::kWrite, PlannedStep::kExisting}));
   options.threads = 3;
   LabelingRun run(options, decider);
   const LabelingSummary summary = run.Run();

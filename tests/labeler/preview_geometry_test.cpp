@@ -68,7 +68,7 @@ TEST(PreviewGeometryTest, PreparedPreviewHasWhiteBandsAndNotesSmallPhotos) {
     EXPECT_EQ(image.pixel(10, 1259), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(10, 1260), qRgb(255, 255, 255));
     resampled_to = size;
-    return QtLinearResample(image, size);
+    return PreviewResample(image, size);
   };
   PreparedPreview prepared = PreparePreviewImage(photo, true, QSize(800, 600), resample);
   EXPECT_EQ(resampled_to, QSize(800, 600));
