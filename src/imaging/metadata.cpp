@@ -361,60 +361,56 @@ double PhotoMetadata::LongitudeDegrees() const {
   return gps_longitude_ref.startsWith('W', Qt::CaseInsensitive) ? -v : v;
 }
 
-MetadataResult ReadMetadata(const QString& path) {
-  InitImaging();
+namespace {
+
+// Opening decides whether the format carries metadata at all; once open, any failure to read
+// it means the metadata is damaged.
+MetadataResult ReadFrom(const std::function<Exiv2::Image::AutoPtr()>& open, const QString& name) {
   MetadataResult result;
-  const QFileInfo info(path);
-  if (!info.exists() || !info.isFile()) {
-    result.error = Failure(path, "the file does not exist");
+  Exiv2::Image::AutoPtr image;
+  try {
+    image = open();
+  } catch (const Exiv2::AnyError& e) {
+    // Any other format, or no picture at all, simply has no metadata Exiv2 can see.
+    if (e.code() == Exiv2::kerDataSourceOpenFailed) result.error = Failure(name, "cannot read the file");
     return result;
   }
-  if (info.size() == 0) return result;  // no metadata to speak of
+  if (!image.get()) return result;
+  Exiv2ErrorCapture capture;
   try {
-    Exiv2ErrorCapture capture;
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    if (!image.get()) return result;
     image->readMetadata();
-    result.damaged = capture.HasError();
     result.metadata = Extract(*image);
-  } catch (const Exiv2::AnyError& e) {
-    // Unknown formats have no metadata Exiv2 can see; that is not an error of the file.
-    if (e.code() == Exiv2::kerFileContainsUnknownImageType || e.code() == Exiv2::kerNotAnImage ||
-        e.code() == Exiv2::kerUnsupportedImageType) {
-      return result;
-    }
-    if (e.code() == Exiv2::kerDataSourceOpenFailed) {
-      result.error = Failure(path, "cannot read the file");
-      return result;
-    }
-    result.damaged = true;
+    result.damaged = capture.HasError();
   } catch (const std::exception&) {
     result.damaged = true;
   }
   return result;
 }
 
+}  // namespace
+
+MetadataResult ReadMetadata(const QString& path) {
+  InitImaging();
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) {
+    MetadataResult result;
+    result.error = Failure(path, "the file does not exist");
+    return result;
+  }
+  if (info.size() == 0) return {};  // no metadata to speak of
+  const std::string name = QFile::encodeName(path).toStdString();
+  return ReadFrom([&] { return Exiv2::ImageFactory::open(name); }, path);
+}
+
 MetadataResult ReadMetadataData(const QByteArray& bytes) {
   InitImaging();
-  MetadataResult result;
-  if (bytes.isEmpty()) return result;
-  try {
-    Exiv2ErrorCapture capture;
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-        reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
-    if (!image.get()) return result;
-    image->readMetadata();
-    result.damaged = capture.HasError();
-    result.metadata = Extract(*image);
-  } catch (const Exiv2::AnyError& e) {
-    if (e.code() != Exiv2::kerFileContainsUnknownImageType && e.code() != Exiv2::kerNotAnImage &&
-        e.code() != Exiv2::kerUnsupportedImageType) {
-      result.damaged = true;
-    }
-  } catch (const std::exception&) {
-    result.damaged = true;
-  }
-  return result;
+  if (bytes.isEmpty()) return {};
+  return ReadFrom(
+      [&] {
+        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                         long(bytes.size()));
+      },
+      Name({}));
 }
 
 namespace {
