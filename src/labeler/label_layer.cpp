@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velmora {
 
 int LabelTextWidth(const QFont& font, const QString& text) {

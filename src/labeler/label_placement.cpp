@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/rounding.h"
+#include "labeler/round_ratio.h"
 
 namespace velmora {
 
@@ -42,14 +43,16 @@ QPointF DefaultLabelPosition(QPointF current, const FrameArea& area, int text_wi
   const double aw = area.size.width(), ah = area.size.height();
   const double ax = area.offset.x(), ay = area.offset.y();
   if (aw == 0 || ah == 0) return current;
-  double gw, gh;
-  if (ah < aw) {
-    gw = panel_size.width() - 2 * area.offset.x();
-    gh = static_cast<double>(RoundHalfEven(gw * ah / aw));
+  const long long area_w = area.size.width(), area_h = area.size.height();
+  long long guide_w, guide_h;
+  if (area_h < area_w) {
+    guide_w = panel_size.width() - 2LL * area.offset.x();
+    guide_h = RoundRatio(guide_w * area_h, area_w);
   } else {
-    gh = panel_size.height() - 2 * area.offset.y();
-    gw = static_cast<double>(RoundHalfEven(gh * aw / ah));
+    guide_h = panel_size.height() - 2LL * area.offset.y();
+    guide_w = RoundRatio(guide_h * area_w, area_h);
   }
+  const double gw = static_cast<double>(guide_w), gh = static_cast<double>(guide_h);
   // A panel smaller than twice the offset leaves no guide to divide by.
   if (gw <= 0 || gh <= 0) return current;
   const double s = scale;
