@@ -7,7 +7,15 @@ namespace {
 
 bool IsForbiddenInName(QChar c) {
   switch (c.unicode()) {
-    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
       return true;
     default:
       return c.unicode() < 0x20;
@@ -79,8 +87,7 @@ QString ApplyNamePattern(const RenameSettings& rename, const QString& source_pat
     if (start == 0 && end == 0) result += c;
     if (start > 0 && end > 0 && end >= start) {
       end = std::min(end, start + 3);
-      result += ExpandToken(pattern.mid(start - 1, end - start + 1), old_name, sequence,
-                            date_text);
+      result += ExpandToken(pattern.mid(start - 1, end - start + 1), old_name, sequence, date_text);
       start = 0;
       end = 0;
     }
@@ -108,8 +115,8 @@ QString OutputBase(const QString& save_folder, const QString& file_name) {
 std::optional<QString> OutputFileName(const QString& base, const QString& suffix,
                                       const QString& extension, QString* error) {
   const QString name = FileNameOf(base) + suffix + extension;
-  const bool separator_inside = (suffix + extension).contains(QLatin1Char('/')) ||
-                                name.contains(QChar(0));
+  const bool separator_inside =
+      (suffix + extension).contains(QLatin1Char('/')) || name.contains(QChar(0));
   if (separator_inside || name.isEmpty() || name == QLatin1String(".") ||
       name == QLatin1String("..")) {
     if (error) {
@@ -137,18 +144,30 @@ void SuffixFields::ApplyLanguage(const LanguageTexts& texts) {
 
 bool SuffixFields::SetByName(const QString& name, const QString& text) {
   QString* field = nullptr;
-  if (name == QLatin1String("left")) field = &left;
-  else if (name == QLatin1String("right")) field = &right;
-  else if (name == QLatin1String("top")) field = &top;
-  else if (name == QLatin1String("bottom")) field = &bottom;
-  else if (name == QLatin1String("l2p")) field = &l2p;
-  else if (name == QLatin1String("p2l")) field = &p2l;
-  else if (name == QLatin1String("long")) field = &longest;
-  else if (name == QLatin1String("short")) field = &shortest;
-  else if (name == QLatin1String("resize")) field = &resize;
-  else if (name == QLatin1String("match")) field = &match;
-  else if (name == QLatin1String("framed")) field = &framed;
-  else if (name == QLatin1String("gps")) field = &gps;
+  if (name == QLatin1String("left"))
+    field = &left;
+  else if (name == QLatin1String("right"))
+    field = &right;
+  else if (name == QLatin1String("top"))
+    field = &top;
+  else if (name == QLatin1String("bottom"))
+    field = &bottom;
+  else if (name == QLatin1String("l2p"))
+    field = &l2p;
+  else if (name == QLatin1String("p2l"))
+    field = &p2l;
+  else if (name == QLatin1String("long"))
+    field = &longest;
+  else if (name == QLatin1String("short"))
+    field = &shortest;
+  else if (name == QLatin1String("resize"))
+    field = &resize;
+  else if (name == QLatin1String("match"))
+    field = &match;
+  else if (name == QLatin1String("framed"))
+    field = &framed;
+  else if (name == QLatin1String("gps"))
+    field = &gps;
   if (!field) return false;
   *field = text;
   return true;

@@ -3,7 +3,6 @@
 // How the labeling run, the tools run and the GPS writer name the files they write.
 
 #include <QString>
-
 #include <optional>
 
 namespace velmora {

@@ -40,8 +40,8 @@ std::optional<QString> ChooseOutputFolder(RunKind run, AppState& state, bool war
   if (!state.save_folder.isEmpty() && QFileInfo(state.save_folder).isDir()) {
     state.last_dialog_folder = state.save_folder;
   } else {
-    state.last_dialog_folder = run == RunKind::kLabeling ? state.photo_folder
-                                                         : state.folders.my_documents_folder;
+    state.last_dialog_folder =
+        run == RunKind::kLabeling ? state.photo_folder : state.folders.my_documents_folder;
   }
   const std::optional<QString> chosen = questions.SelectFolder(state.last_dialog_folder);
   if (!chosen || chosen->isEmpty()) return std::nullopt;
@@ -73,8 +73,7 @@ OverwriteAllDecision AskOverwriteAll(bool any_exists, bool this_picture_only,
                                      const LanguageTexts& texts, RunQuestions& questions) {
   OverwriteAllDecision decision;
   if (!any_exists) return decision;
-  const QString text =
-      this_picture_only ? Lines(texts, {299, 300}) : Lines(texts, {297, 298});
+  const QString text = this_picture_only ? Lines(texts, {299, 300}) : Lines(texts, {297, 298});
   const int answer =
       questions.Confirm(Question::kOverwriteLabeling, text, QuestionButtons::kYesNoCancel);
   if (answer == kAnswerCancel) {
@@ -89,14 +88,21 @@ bool OverwriteProtocol::MayWrite(const QString& path, bool exists) {
   if (cancelled_) return false;
   if (!exists) return true;
   if (answer_ < 2) {
-    const QString text = path + QLatin1Char(' ') + texts_.Text(243) + QLatin1Char('\n') +
-                         texts_.Text(244);
-    switch (questions_.Confirm(Question::kOverwriteTools, text,
-                               QuestionButtons::kYesNoCancelAll)) {
-      case kAnswerYes: answer_ = 1; break;
-      case kAnswerNo: answer_ = 0; break;
-      case kAnswerNoToAll: answer_ = 2; break;
-      case kAnswerYesToAll: answer_ = 3; break;
+    const QString text =
+        path + QLatin1Char(' ') + texts_.Text(243) + QLatin1Char('\n') + texts_.Text(244);
+    switch (questions_.Confirm(Question::kOverwriteTools, text, QuestionButtons::kYesNoCancelAll)) {
+      case kAnswerYes:
+        answer_ = 1;
+        break;
+      case kAnswerNo:
+        answer_ = 0;
+        break;
+      case kAnswerNoToAll:
+        answer_ = 2;
+        break;
+      case kAnswerYesToAll:
+        answer_ = 3;
+        break;
       default:
         // Cancel (or a closed box) keeps the file: the run stops from this photo on.
         cancelled_ = true;

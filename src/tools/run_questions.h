@@ -6,7 +6,6 @@
 
 #include <QSet>
 #include <QString>
-
 #include <optional>
 
 namespace velmora {
@@ -27,9 +26,9 @@ enum Answer : int {
 
 // Which question is asked, so that an answerer without a human can answer by kind.
 enum class Question {
-  kSameFolder,          // the output folder is the photo folder
-  kOverwriteLabeling,   // one question for all existing outputs of a labeling run
-  kOverwriteTools,      // one existing output of a tools run
+  kSameFolder,         // the output folder is the photo folder
+  kOverwriteLabeling,  // one question for all existing outputs of a labeling run
+  kOverwriteTools,     // one existing output of a tools run
 };
 
 class RunQuestions {
@@ -45,7 +44,8 @@ class RunQuestions {
 // same-folder warning, and overwrite or skip for every existing output.
 class FixedAnswers : public RunQuestions {
  public:
-  FixedAnswers(QString folder, bool overwrite) : folder_(std::move(folder)), overwrite_(overwrite) {}
+  FixedAnswers(QString folder, bool overwrite)
+      : folder_(std::move(folder)), overwrite_(overwrite) {}
   std::optional<QString> SelectFolder(const QString&) override { return folder_; }
   int Confirm(Question which, const QString& text, QuestionButtons buttons) override;
 
@@ -83,7 +83,7 @@ class PlannedOutputs {
 // The labeling run's overwrite question. With no output existing it asks nothing and gives
 // overwrite_all false.
 struct OverwriteAllDecision {
-  bool proceed = true;        // false: Cancel, the run does not start
+  bool proceed = true;         // false: Cancel, the run does not start
   bool overwrite_all = false;  // OverwriteAll
 };
 OverwriteAllDecision AskOverwriteAll(bool any_exists, bool this_picture_only,

@@ -48,8 +48,8 @@ std::optional<int> ParsePositive(const QString& text, int max) {
 // A piece of `piece` size centred along one axis of a part of the photo, the other axis starting
 // at the part's edge (top rows / left columns kept, as the crops do).
 QRect CentredAlongX(int part_x, int part_width, QSize piece) {
-  return QRect(part_x + static_cast<int>(RoundDiv(part_width - piece.width(), 2)), 0,
-               piece.width(), piece.height());
+  return QRect(part_x + static_cast<int>(RoundDiv(part_width - piece.width(), 2)), 0, piece.width(),
+               piece.height());
 }
 QRect CentredAlongY(int part_y, int part_height, QSize piece) {
   return QRect(0, part_y + static_cast<int>(RoundDiv(part_height - piece.height(), 2)),
@@ -123,10 +123,10 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
         break;
       }
       // Each piece frame-shaped inside its own half, so both come out frame-sized undistorted.
-      for (const auto& [part, name] : {std::pair{left, PieceName::kLeft},
-                                       std::pair{right, PieceName::kRight}}) {
-        const QSize fit = FitToFrameShape(part.size(), PieceOrientation::kPortrait,
-                                          options.resize, frame);
+      for (const auto& [part, name] :
+           {std::pair{left, PieceName::kLeft}, std::pair{right, PieceName::kRight}}) {
+        const QSize fit =
+            FitToFrameShape(part.size(), PieceOrientation::kPortrait, options.resize, frame);
         pieces.push_back({CentredAlongX(part.x(), part.width(), fit), name});
       }
       break;
@@ -142,10 +142,10 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
         pieces.push_back({bottom, PieceName::kBottom});
         break;
       }
-      for (const auto& [part, name] : {std::pair{top, PieceName::kTop},
-                                       std::pair{bottom, PieceName::kBottom}}) {
-        const QSize fit = FitToFrameShape(part.size(), PieceOrientation::kLandscape,
-                                          options.resize, frame);
+      for (const auto& [part, name] :
+           {std::pair{top, PieceName::kTop}, std::pair{bottom, PieceName::kBottom}}) {
+        const QSize fit =
+            FitToFrameShape(part.size(), PieceOrientation::kLandscape, options.resize, frame);
         pieces.push_back({CentredAlongY(part.y(), part.height(), fit), name});
       }
       break;
@@ -155,9 +155,15 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
       if (!IsLandscape(photo)) break;
       qint64 pw = 0;
       switch (options.shape) {
-        case CropShape::kAsOriginal: pw = RoundDiv(H * H, W); break;
-        case CropShape::kNormal4x3: pw = RoundDiv(H * 3, 4); break;
-        case CropShape::kWidescreen: pw = RoundDiv(H * 9, 16); break;
+        case CropShape::kAsOriginal:
+          pw = RoundDiv(H * H, W);
+          break;
+        case CropShape::kNormal4x3:
+          pw = RoundDiv(H * 3, 4);
+          break;
+        case CropShape::kWidescreen:
+          pw = RoundDiv(H * 9, 16);
+          break;
       }
       const QSize fit = FitToFrameShape(QSize(AtLeastOne(pw), H), PieceOrientation::kPortrait,
                                         options.resize, frame);
@@ -169,9 +175,15 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
       if (!IsPortrait(photo)) break;
       qint64 ph = 0;
       switch (options.shape) {
-        case CropShape::kAsOriginal: ph = RoundDiv(W * W, H); break;
-        case CropShape::kNormal4x3: ph = RoundDiv(W * 3, 4); break;
-        case CropShape::kWidescreen: ph = RoundDiv(W * 9, 16); break;
+        case CropShape::kAsOriginal:
+          ph = RoundDiv(W * W, H);
+          break;
+        case CropShape::kNormal4x3:
+          ph = RoundDiv(W * 3, 4);
+          break;
+        case CropShape::kWidescreen:
+          ph = RoundDiv(W * 9, 16);
+          break;
       }
       const QSize fit = FitToFrameShape(QSize(W, AtLeastOne(ph)), PieceOrientation::kLandscape,
                                         options.resize, frame);
@@ -184,10 +196,14 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
 
 ResampleFilter ToolsFilter(ResampleChoice choice) {
   switch (choice) {
-    case ResampleChoice::kSharp: return ResampleFilter::kTriangle;
-    case ResampleChoice::kQuality: return ResampleFilter::kMitchell;
-    case ResampleChoice::kSpeed: return ResampleFilter::kFastLinear;
-    case ResampleChoice::kDraft: return ResampleFilter::kNearest;
+    case ResampleChoice::kSharp:
+      return ResampleFilter::kTriangle;
+    case ResampleChoice::kQuality:
+      return ResampleFilter::kMitchell;
+    case ResampleChoice::kSpeed:
+      return ResampleFilter::kFastLinear;
+    case ResampleChoice::kDraft:
+      return ResampleFilter::kNearest;
   }
   return ResampleFilter::kMitchell;
 }
@@ -281,21 +297,33 @@ QRect ScaleRect(const QRect& rect, QSize full, QSize decoded) {
 
 QString PieceSuffix(PieceName name, ResizeOption resize, const SuffixFields& fields) {
   switch (name) {
-    case PieceName::kLeft: return fields.left;
-    case PieceName::kRight: return fields.right;
-    case PieceName::kTop: return fields.top;
-    case PieceName::kBottom: return fields.bottom;
-    case PieceName::kL2P: return fields.no_suffixes ? QString() : fields.l2p;
-    case PieceName::kP2L: return fields.no_suffixes ? QString() : fields.p2l;
-    case PieceName::kWhole: break;
+    case PieceName::kLeft:
+      return fields.left;
+    case PieceName::kRight:
+      return fields.right;
+    case PieceName::kTop:
+      return fields.top;
+    case PieceName::kBottom:
+      return fields.bottom;
+    case PieceName::kL2P:
+      return fields.no_suffixes ? QString() : fields.l2p;
+    case PieceName::kP2L:
+      return fields.no_suffixes ? QString() : fields.p2l;
+    case PieceName::kWhole:
+      break;
   }
   if (fields.no_suffixes) return QString();
   switch (resize) {
-    case ResizeOption::kLongest: return fields.longest;
-    case ResizeOption::kShortest: return fields.shortest;
-    case ResizeOption::kPercentage: return fields.resize;
-    case ResizeOption::kMatchFrame: return fields.match;
-    case ResizeOption::kNone: break;
+    case ResizeOption::kLongest:
+      return fields.longest;
+    case ResizeOption::kShortest:
+      return fields.shortest;
+    case ResizeOption::kPercentage:
+      return fields.resize;
+    case ResizeOption::kMatchFrame:
+      return fields.match;
+    case ResizeOption::kNone:
+      break;
   }
   return QString();
 }

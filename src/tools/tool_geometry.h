@@ -6,7 +6,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -18,11 +17,11 @@ namespace velmora {
 struct SuffixFields;
 
 enum class CropOption {
-  kNone = 0,                    // " Do nothing"
-  kSplitLandscape = 1,          // " Split Landscape into Portraits"
-  kSplitPortrait = 2,           // " Split Portrait into Landscapes"
-  kLandscapeToPortrait = 3,     // " Crop Landscape into Portrait"
-  kPortraitToLandscape = 4,     // " Crop Portrait into Landscape"
+  kNone = 0,                 // " Do nothing"
+  kSplitLandscape = 1,       // " Split Landscape into Portraits"
+  kSplitPortrait = 2,        // " Split Portrait into Landscapes"
+  kLandscapeToPortrait = 3,  // " Crop Landscape into Portrait"
+  kPortraitToLandscape = 4,  // " Crop Portrait into Landscape"
 };
 
 enum class CropShape { kAsOriginal = 0, kNormal4x3 = 1, kWidescreen = 2 };
@@ -40,9 +39,9 @@ struct ToolOptions {
   CropOption crop = CropOption::kNone;
   CropShape shape = CropShape::kAsOriginal;
   ResizeOption resize = ResizeOption::kNone;
-  int longest_side = 800;  // Edit5
-  int shortest_side = 600;  // Edit6
-  int percentage = 50;     // Edit7
+  int longest_side = 800;                              // Edit5
+  int shortest_side = 600;                             // Edit6
+  int percentage = 50;                                 // Edit7
   ResampleChoice resample = ResampleChoice::kQuality;  // Sharp/Quality/Speed/Draft
 };
 

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QThread>
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -145,8 +144,8 @@ bool CopyFileReplacing(const QString& source, const QString& target, QString* er
   if (in.error() != QFileDevice::NoError || !out.commit()) {
     if (error) {
       *error = QStringLiteral("%1: cannot be written (%2)")
-                   .arg(target, in.error() != QFileDevice::NoError ? in.errorString()
-                                                                   : out.errorString());
+                   .arg(target,
+                        in.error() != QFileDevice::NoError ? in.errorString() : out.errorString());
     }
     out.cancelWriting();
     return false;
@@ -316,7 +315,8 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
     SaveOptions save;
     save.jpeg_quality = std::clamp(settings_.jpeg_quality, 1, 100);
     // The whole photo keeps its EXIF; pieces only with "Keep EXIF data".
-    if (output.piece == PieceName::kWhole || settings_.keep_exif) save.metadata_source = plan.source;
+    if (output.piece == PieceName::kWhole || settings_.keep_exif)
+      save.metadata_source = plan.source;
     save.rebuild_thumbnail = true;
     QString error;
     if (!SaveImage(pictures[i], output.path, save, &error)) {
@@ -353,9 +353,9 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
     }
   };
 
-  const int jobs = std::max(1, std::min(settings_.jobs > 0 ? settings_.jobs
-                                                           : QThread::idealThreadCount(),
-                                        std::max(1, count)));
+  const int jobs =
+      std::max(1, std::min(settings_.jobs > 0 ? settings_.jobs : QThread::idealThreadCount(),
+                           std::max(1, count)));
   std::vector<std::thread> workers;
   if (!settings_.dry_run) {
     for (int i = 0; i < jobs; ++i) {
@@ -373,14 +373,21 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
     }
   }
 
+  // Without an output folder every name would point at the file system's root.
+  const bool folder_ok =
+      !settings_.save_folder.isEmpty() && QFileInfo(settings_.save_folder).isDir();
   Hazards hazards;
   for (int q = 0; q < count; ++q) {
     ToolsPhotoPlan& plan = report.photos[q];
     plan.index = q;
     plan.source = run_list[q];
-    // Cancel in a question stops the run from that photo on; the photos before it were
-    // settled already and still get written, as in a run that handles one photo at a time.
-    if (!keep_running_ || overwrite_.cancelled()) {
+    if (!folder_ok) {
+      plan.outcome = PhotoOutcome::kFailed;
+      plan.reason =
+          QStringLiteral("the output folder \"%1\" does not exist").arg(settings_.save_folder);
+    } else if (!keep_running_ || overwrite_.cancelled()) {
+      // Cancel in a question stops the run from that photo on; the photos before it were
+      // settled already and still get written, as in a run that handles one photo at a time.
       plan.outcome = PhotoOutcome::kStopped;
     } else {
       PlanPhoto(q, run_list[q], plan);

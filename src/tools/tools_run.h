@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -30,21 +29,21 @@ struct ToolsRunSettings {
   RenameSettings rename;
   SuffixFields suffixes;
   QString date_pattern = QStringLiteral("d mmmm yyyy");  // the label's date format, for {d}
-  QLocale locale;                 // month names of {d}
-  int jpeg_quality = 85;          // JpgQualityBar, for every JPEG written
-  bool keep_exif = true;          // KeepEXIFBox, for pieces (a whole photo always keeps it)
-  QSize frame_size{800, 600};     // FrameSize, for "Match with the selected Picture Frame"
+  QLocale locale;                                        // month names of {d}
+  int jpeg_quality = 85;                                 // JpgQualityBar, for every JPEG written
+  bool keep_exif = true;       // KeepEXIFBox, for pieces (a whole photo always keeps it)
+  QSize frame_size{800, 600};  // FrameSize, for "Match with the selected Picture Frame"
   QString save_folder;
-  int jobs = 0;                   // worker threads; 0 for one per core
-  bool dry_run = false;           // plan and ask, write nothing
+  int jobs = 0;          // worker threads; 0 for one per core
+  bool dry_run = false;  // plan and ask, write nothing
 };
 
 // One file a photo gives.
 struct ToolsOutput {
   QString path;
   PieceName piece = PieceName::kWhole;
-  QRect rect;   // cut from the upright photo
-  QSize size;   // of the written picture
+  QRect rect;  // cut from the upright photo
+  QSize size;  // of the written picture
 };
 
 enum class PhotoOutcome {
@@ -53,7 +52,7 @@ enum class PhotoOutcome {
   kSkippedExisting,  // an output exists and is not to be overwritten
   kNoOutput,         // the photo does not have the crop option's orientation
   kFailed,
-  kStopped,          // the run was stopped before this photo
+  kStopped,  // the run was stopped before this photo
 };
 
 struct ToolsPhotoPlan {
@@ -67,8 +66,8 @@ struct ToolsPhotoPlan {
 };
 
 struct ToolsRunProgress {
-  int index = 0;      // the photo just handled
-  int done = 0;       // photos handled so far
+  int index = 0;  // the photo just handled
+  int done = 0;   // photos handled so far
   int count = 0;
   QString file_name;  // of the photo just handled
   int remaining_seconds = 0;

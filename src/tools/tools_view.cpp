@@ -12,7 +12,8 @@ namespace velmora {
 ToolsViewEntry ReadToolsViewEntry(const QString& path) {
   ToolsViewEntry entry;
   entry.path = path;
-  if (auto day = ParseExifDateTime(ShootingDateText(path))) entry.shooting_date = FromDayNumber(*day);
+  if (auto day = ParseExifDateTime(ShootingDateText(path)))
+    entry.shooting_date = FromDayNumber(*day);
   entry.file_size = FileSizeOf(path);
   entry.pixel_size = ReadImageSize(path).value_or(QSize());
   return entry;
@@ -36,24 +37,25 @@ void SortToolsView(std::vector<ToolsViewEntry>& entries, ToolsSortKey key) {
     return static_cast<qint64>(std::max(0, e.pixel_size.width())) *
            std::max(0, e.pixel_size.height());
   };
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&](const ToolsViewEntry& a, const ToolsViewEntry& b) {
-    switch (key) {
-      case ToolsSortKey::kDate:
-        // Undated photos compare equal among themselves and come before the dated ones.
-        if (a.shooting_date.isValid() != b.shooting_date.isValid()) {
-          return !a.shooting_date.isValid();
+  std::stable_sort(
+      entries.begin(), entries.end(), [&](const ToolsViewEntry& a, const ToolsViewEntry& b) {
+        switch (key) {
+          case ToolsSortKey::kDate:
+            // Undated photos compare equal among themselves and come before the dated ones.
+            if (a.shooting_date.isValid() != b.shooting_date.isValid()) {
+              return !a.shooting_date.isValid();
+            }
+            return a.shooting_date.isValid() && a.shooting_date < b.shooting_date;
+          case ToolsSortKey::kName:
+            return QString::compare(FileNameOf(a.path), FileNameOf(b.path), Qt::CaseInsensitive) <
+                   0;
+          case ToolsSortKey::kPixelSize:
+            return pixels(a) < pixels(b);
+          case ToolsSortKey::kFileSize:
+            return a.file_size < b.file_size;
         }
-        return a.shooting_date.isValid() && a.shooting_date < b.shooting_date;
-      case ToolsSortKey::kName:
-        return QString::compare(FileNameOf(a.path), FileNameOf(b.path), Qt::CaseInsensitive) < 0;
-      case ToolsSortKey::kPixelSize:
-        return pixels(a) < pixels(b);
-      case ToolsSortKey::kFileSize:
-        return a.file_size < b.file_size;
-    }
-    return false;
-  });
+        return false;
+      });
 }
 
 }  // namespace velmora

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
-
 #include <vector>
 
 namespace velmora {
@@ -14,9 +13,10 @@ namespace velmora {
 // One photo of the tools view.
 struct ToolsViewEntry {
   QString path;
-  QDateTime shooting_date;  // the shooting date text read as date and time; invalid if it is not one
-  qint64 file_size = 0;     // bytes
-  QSize pixel_size;         // the photo's own upright size; empty when it cannot be read
+  QDateTime
+      shooting_date;     // the shooting date text read as date and time; invalid if it is not one
+  qint64 file_size = 0;  // bytes
+  QSize pixel_size;      // the photo's own upright size; empty when it cannot be read
 };
 
 // Reads an entry from the file: its shooting date, size in bytes and upright pixel size (header

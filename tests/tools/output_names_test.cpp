@@ -1,9 +1,9 @@
 #include "tools/output_names.h"
 
+#include <gtest/gtest.h>
+
 #include <QFileInfo>
 #include <QLocale>
-
-#include <gtest/gtest.h>
 
 #include "core/dates.h"
 #include "test_util.h"
@@ -36,18 +36,18 @@ TEST(ApplyNamePattern, TableOfPatterns) {
       {"{N}", "0", 0, "P1010123"},
       {"{n}", "abc", 4, "4"},
       {"{n}", "-3", 1, "-2"},
-      {"Trip{n", "0", 0, "Trip"},          // unclosed brace drops the rest
-      {"a}b", "0", 0, "a}b"},              // a closing brace alone is text
+      {"Trip{n", "0", 0, "Trip"},  // unclosed brace drops the rest
+      {"a}b", "0", 0, "a}b"},      // a closing brace alone is text
       {"{f}:{f}", "0", 0, "P1010123P1010123"},
-      {"///", "0", 0, ""},                 // only forbidden characters: empty name
+      {"///", "0", 0, ""},  // only forbidden characters: empty name
   };
   for (const RenameCase& c : cases) {
     RenameSettings rename;
     rename.pattern = QString::fromUtf8(c.pattern);
     rename.start_number = QString::fromUtf8(c.start);
-    EXPECT_EQ(ApplyNamePattern(rename, QStringLiteral("/photos/P1010123.JPG"), c.position,
-                               date_text),
-              QString::fromUtf8(c.expected))
+    EXPECT_EQ(
+        ApplyNamePattern(rename, QStringLiteral("/photos/P1010123.JPG"), c.position, date_text),
+        QString::fromUtf8(c.expected))
         << "pattern " << c.pattern << " start " << c.start << " position " << c.position;
   }
 }
@@ -72,8 +72,9 @@ TEST(OutputNames, BaseSuffixAndExtension) {
   EXPECT_EQ(OutputBase(QStringLiteral("/"), QStringLiteral("photo.jpg")), QStringLiteral("/photo"));
   // An empty name after cleaning: the file name starts with the suffix.
   EXPECT_EQ(OutputBase(QStringLiteral("/out"), QStringLiteral(".jpg")), QStringLiteral("/out/"));
-  EXPECT_EQ(OutputFileName(QStringLiteral("/out/"), QStringLiteral("_Left"), QStringLiteral(".jpg")),
-            QStringLiteral("/out/_Left.jpg"));
+  EXPECT_EQ(
+      OutputFileName(QStringLiteral("/out/"), QStringLiteral("_Left"), QStringLiteral(".jpg")),
+      QStringLiteral("/out/_Left.jpg"));
   EXPECT_EQ(OutputFileName(QStringLiteral("/out/photo"), QStringLiteral("_Framed"),
                            QStringLiteral(".jpg")),
             QStringLiteral("/out/photo_Framed.jpg"));
@@ -90,7 +91,7 @@ TEST(OutputNames, NeverLeaveTheOutputFolder) {
   const Case cases[] = {
       {"../../etc/{f}", "/p/photo.jpg", "_copy"},
       {"..", "/p/photo.jpg", ""},
-      {".", "/p/x.", ""},          // "." + "." would be ".."
+      {".", "/p/x.", ""},  // "." + "." would be ".."
       {"", "/p/...jpg", ""},
       {"", "/p/..", ""},
       {"", "/p/photo.jpg", "/../../x"},  // the labeler uses its suffix as typed
@@ -113,7 +114,8 @@ TEST(OutputNames, NeverLeaveTheOutputFolder) {
       continue;
     }
     const QFileInfo info(*path);
-    EXPECT_EQ(info.absolutePath(), folder) << c.pattern << " " << c.source << " -> " << path->toStdString();
+    EXPECT_EQ(info.absolutePath(), folder)
+        << c.pattern << " " << c.source << " -> " << path->toStdString();
     EXPECT_NE(info.fileName(), QStringLiteral(".."));
     EXPECT_NE(info.fileName(), QStringLiteral("."));
   }
@@ -121,9 +123,9 @@ TEST(OutputNames, NeverLeaveTheOutputFolder) {
 
 TEST(NamePreview, DoublesAmpersandsAndShowsJpg) {
   RenameSettings rename{QStringLiteral("Tom & Jerry {nn}"), QStringLiteral("5"), false};
-  EXPECT_EQ(NamePreviewText(QStringLiteral("New name"), rename, QStringLiteral("/p/a.png"),
-                            QString()),
-            QStringLiteral("New name: Tom && Jerry 05.jpg"));
+  EXPECT_EQ(
+      NamePreviewText(QStringLiteral("New name"), rename, QStringLiteral("/p/a.png"), QString()),
+      QStringLiteral("New name: Tom && Jerry 05.jpg"));
 }
 
 TEST(Suffixes, PerOperationWithAndWithoutNoSuffixes) {

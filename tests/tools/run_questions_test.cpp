@@ -1,9 +1,9 @@
 #include "tools/run_questions.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "core/app_state.h"
 #include "core/language_texts.h"
@@ -84,7 +84,8 @@ TEST_F(ChooseOutputFolderTest, SameFolderWarning) {
     q.folder = c.chosen;
     q.answers = {c.answer};
     EXPECT_EQ(ChooseOutputFolder(RunKind::kTools, state_, c.warn, texts_, q).has_value(),
-              c.proceeds) << c.chosen.toStdString();
+              c.proceeds)
+        << c.chosen.toStdString();
     EXPECT_EQ(!q.asked.empty(), c.asked) << c.chosen.toStdString();
     if (c.asked) {
       EXPECT_EQ(q.asked_texts.front(), QStringLiteral("Output is the photo folder.\n"
@@ -107,11 +108,19 @@ TEST(OverwriteProtocol, AnswersAndWhatTheyWrite) {
       {"yes then no", {true, true}, {kAnswerYes, kAnswerNo}, {true, false}, 2, false},
       {"yes to all", {true, true, true}, {kAnswerYesToAll}, {true, true, true}, 1, false},
       {"no to all", {true, true}, {kAnswerNoToAll}, {false, false}, 1, false},
-      {"missing files ask nothing", {false, true, false}, {kAnswerYes}, {true, true, true}, 1,
+      {"missing files ask nothing",
+       {false, true, false},
+       {kAnswerYes},
+       {true, true, true},
+       1,
        false},
       // Cancel keeps the file even after an earlier Yes, and asks nothing more.
-      {"yes then cancel", {true, true, true}, {kAnswerYes, kAnswerCancel}, {true, false, false},
-       2, true},
+      {"yes then cancel",
+       {true, true, true},
+       {kAnswerYes, kAnswerCancel},
+       {true, false, false},
+       2,
+       true},
   };
   const LanguageTexts texts = Texts();
   for (const OverwriteCase& c : cases) {
@@ -119,8 +128,8 @@ TEST(OverwriteProtocol, AnswersAndWhatTheyWrite) {
     q.answers = c.answers;
     OverwriteProtocol protocol(texts, q);
     for (size_t i = 0; i < c.exists.size(); ++i) {
-      EXPECT_EQ(protocol.MayWrite(QStringLiteral("/out/f%1.jpg").arg(i), c.exists[i]),
-                c.writes[i]) << c.name << " file " << i;
+      EXPECT_EQ(protocol.MayWrite(QStringLiteral("/out/f%1.jpg").arg(i), c.exists[i]), c.writes[i])
+          << c.name << " file " << i;
     }
     EXPECT_EQ(static_cast<int>(q.asked.size()), c.questions) << c.name;
     EXPECT_EQ(protocol.cancelled(), c.cancelled) << c.name;
@@ -129,7 +138,8 @@ TEST(OverwriteProtocol, AnswersAndWhatTheyWrite) {
   q.answers = {kAnswerNo};
   OverwriteProtocol protocol(texts, q);
   protocol.MayWrite(QStringLiteral("/out/a_Right.jpg"), true);
-  EXPECT_EQ(q.asked_texts.front(), QStringLiteral("/out/a_Right.jpg already exists.\nOverwrite it?"));
+  EXPECT_EQ(q.asked_texts.front(),
+            QStringLiteral("/out/a_Right.jpg already exists.\nOverwrite it?"));
   EXPECT_EQ(q.asked.front(), Question::kOverwriteTools);
 }
 

@@ -1,11 +1,11 @@
 #include "tools/tools_run.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "core/language_texts.h"
 #include "fake_questions.h"
@@ -51,8 +51,8 @@ class ToolsRunTest : public ::testing::Test {
   QTemporaryDir dir_;
   QString photos_, out_;
   ToolsRunSettings settings_;
-  LanguageTexts texts_ = LanguageTexts::FromContent(
-      "[Headers]\n243=already exists.\n244=Overwrite it?\n");
+  LanguageTexts texts_ =
+      LanguageTexts::FromContent("[Headers]\n243=already exists.\n244=Overwrite it?\n");
   ScriptedQuestions questions_;
   std::atomic<bool> keep_running_{false};
   ToolsRunCallbacks callbacks_;
@@ -227,6 +227,17 @@ TEST_F(ToolsRunTest, FailuresAreLoggedAndTheRunGoesOn) {
   EXPECT_TRUE(QFileInfo(Out("blocked_Resize.jpg")).isDir());
 }
 
+TEST_F(ToolsRunTest, MissingOutputFolderWritesNothing) {
+  const QString a = Photo(QStringLiteral("a.jpg"), {64, 48});
+  for (const QString& folder : {QString(), dir_.filePath(QStringLiteral("gone"))}) {
+    settings_.save_folder = folder;
+    const ToolsRunReport report = RunTools({a});
+    EXPECT_EQ(report.failed, 1);
+    EXPECT_TRUE(report.photos[0].reason.contains(QStringLiteral("output folder")));
+  }
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/a_copy.jpg")));
+}
+
 // Runs `sources` with `jobs` workers into `folder` (no suffixes, Yes to all) and returns the
 // folder's files.
 QMap<QString, QByteArray> RunAndCollect(const QStringList& sources, const QString& folder,
@@ -259,8 +270,8 @@ QMap<QString, QByteArray> RunAndCollect(const QStringList& sources, const QStrin
 TEST_F(ToolsRunTest, ParallelRunReadsSourcesAfterEarlierPhotosWroteThem) {
   QStringList names;
   for (int i = 0; i < 8; ++i) {
-    names << QFileInfo(Photo(QStringLiteral("p%1.jpg").arg(i), QSize(240 + 16 * i, 180)))
-                 .fileName();
+    names
+        << QFileInfo(Photo(QStringLiteral("p%1.jpg").arg(i), QSize(240 + 16 * i, 180))).fileName();
   }
   auto run_in_copy = [&](int jobs) {
     QTemporaryDir dir;

@@ -1,8 +1,8 @@
 #include "tools/tools_view.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "fixtures/photo_fixtures.h"
 #include "imaging/imaging_init.h"
@@ -20,10 +20,10 @@ QStringList Names(const std::vector<ToolsViewEntry>& entries) {
 std::vector<ToolsViewEntry> Sample() {
   auto date = [](int d) { return QDateTime(QDate(2009, 8, d), QTime(10, 0)); };
   return {
-      {"/p/b.jpg", date(3), 2'000'000, {4000, 3000}},   // landscape
-      {"/p/A.jpg", date(1), 200'000, {3000, 4000}},     // portrait
+      {"/p/b.jpg", date(3), 2'000'000, {4000, 3000}},    // landscape
+      {"/p/A.jpg", date(1), 200'000, {3000, 4000}},      // portrait
       {"/p/c.jpg", QDateTime(), 500'000, {1000, 1000}},  // square, no date
-      {"/p/d.jpg", date(2), 900'000, {}},               // size unreadable
+      {"/p/d.jpg", date(2), 900'000, {}},                // size unreadable
   };
 }
 
