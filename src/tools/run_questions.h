@@ -74,6 +74,7 @@ class PlannedOutputs {
   // True when `path` exists on disk or has been planned.
   bool ExistsOrPlanned(const QString& path) const;
   void Plan(const QString& path);
+  void Clear() { planned_.clear(); }
   static QString Key(const QString& path);
 
  private:
@@ -99,6 +100,11 @@ class OverwriteProtocol {
   // "to all" answer was given. Cancel skips it and sets cancelled(): the run stops here.
   bool MayWrite(const QString& path, bool exists);
 
+  // Back to the state at the start of a run: OverwriteAnswer 0, not cancelled.
+  void Reset() {
+    answer_ = 0;
+    cancelled_ = false;
+  }
   int overwrite_answer() const { return answer_; }  // OverwriteAnswer, 0..3
   bool cancelled() const { return cancelled_; }
 

@@ -315,8 +315,9 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
     SaveOptions save;
     save.jpeg_quality = std::clamp(settings_.jpeg_quality, 1, 100);
     // The whole photo keeps its EXIF; pieces only with "Keep EXIF data".
-    if (output.piece == PieceName::kWhole || settings_.keep_exif)
+    if (output.piece == PieceName::kWhole || settings_.keep_exif) {
       save.metadata_source = plan.source;
+    }
     save.rebuild_thumbnail = true;
     QString error;
     if (!SaveImage(pictures[i], output.path, save, &error)) {
@@ -332,6 +333,9 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
   const int count = static_cast<int>(run_list.size());
   report.photos.resize(count);
   keep_running_ = true;
+  overwrite_.Reset();
+  planned_.Clear();
+  planned_sizes_.clear();
   QElapsedTimer clock;
   clock.start();
 

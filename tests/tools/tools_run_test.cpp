@@ -123,8 +123,12 @@ TEST_F(ToolsRunTest, ExistingRightPieceAnsweredNoWritesNeitherPiece) {
   EXPECT_TRUE(QFileInfo::exists(Out("b_Left.jpg")));
   EXPECT_TRUE(QFileInfo::exists(Out("b_Right.jpg")));
 
-  questions_.answers = {kAnswerYes, kAnswerYes, kAnswerYes};
-  RunTools({a});
+  // A second run of the same object starts with no answer given.
+  ToolsRun run(settings_, texts_, questions_, keep_running_);
+  questions_.answers = {kAnswerNoToAll};
+  run.Run({a});
+  questions_.answers = {kAnswerYes, kAnswerYes};
+  run.Run({a});
   EXPECT_TRUE(QFileInfo::exists(Out("a_Left.jpg")));
   EXPECT_EQ(SizeOf(Out("a_Right.jpg")), QSize(200, 300));
 }
