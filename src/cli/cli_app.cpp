@@ -24,6 +24,7 @@ const char kUsage[] =
     "  set-date \"yyyy:mm:dd hh:mm:ss\" FILE...\n"
     "  update-thumbnail FILE...\n"
     "  strip-exif FILE...\n"
+    "  label PATH... -o DIR [options]   the labeling run (see the CLI documentation)\n"
     "  gps FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] FILE...\n";
 
 }  // namespace
@@ -127,6 +128,7 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
           {QStringLiteral("update-thumbnail"), UpdateThumbnailCommand},
           {QStringLiteral("strip-exif"), StripExifCommand},
           {QStringLiteral("gps"), GpsCommand},
+          {QStringLiteral("label"), LabelCommand},
       };
   auto it = kCommands.find(command);
   if (it == kCommands.end()) {

@@ -47,5 +47,6 @@ int SetDateCommand(const CliContext& ctx, const QStringList& args);
 int UpdateThumbnailCommand(const CliContext& ctx, const QStringList& args);
 int StripExifCommand(const CliContext& ctx, const QStringList& args);
 int GpsCommand(const CliContext& ctx, const QStringList& args);
+int LabelCommand(const CliContext& ctx, const QStringList& args);
 
 }  // namespace velmora::cli

@@ -108,10 +108,10 @@ TEST(CliTest, InfoJsonGivesPhotosAndASummary) {
 
 TEST(CliTest, PhotoCommandsChangeFilesAndNameFailures) {
   QTemporaryDir dir;
-  QString photo = test::MakePhoto(dir.filePath("p.jpg"), {40, 30});
+  QString photo = test::MakePhoto(dir.filePath("p.jpg"), {64, 48});  // whole 16-pixel blocks
   QString text = test::WriteFile(dir.filePath("text.jpg"), "not a photo");
   EXPECT_EQ(RunWith(dir.path(), {"rotate", "cw", photo}).status, kExitOk);
-  EXPECT_EQ(DecodeImage(photo).image.size(), QSize(30, 40));
+  EXPECT_EQ(DecodeImage(photo).image.size(), QSize(48, 64));
   CliRun bad = RunWith(dir.path(), {"rotate", "cw", photo, text});
   EXPECT_EQ(bad.status, kExitSomeFailed);
   EXPECT_TRUE(bad.err.startsWith("velmora-cli: " + text + ": ")) << bad.err.toStdString();
@@ -133,6 +133,56 @@ TEST(CliTest, PhotoCommandsChangeFilesAndNameFailures) {
   EXPECT_EQ(RunWith(dir.path(), {"--data-dir", dir.filePath("none"), "gps", "--set", "1,1", photo})
                 .status,
             kExitUsage);
+}
+
+// A data folder with the catalogue and settings, as install-data lays it out.
+QString InstallMinimalData(const QString& root) {
+  test::WriteFile(root + "/Settings/Data.txt", "[Make]\n1=Generic\n[Generic]\n1=7 inch:800x480\n");
+  test::WriteFile(root + "/Settings/Velmora.ini", "[Settings]\nJPEG quality=80\n");
+  return root;
+}
+
+TEST(CliTest, LabelWritesFrameSizedOutputsOfOneOrientation) {
+  QTemporaryDir dir;
+  QString data = InstallMinimalData(dir.filePath("data"));
+  QString a = test::MakePhoto(dir.filePath("in/a.jpg"), {400, 300});
+  test::MakePhoto(dir.filePath("in/b.jpg"), {300, 400});
+  QString c = test::MakePhoto(dir.filePath("in/c.jpg"), {640, 360});
+  ASSERT_TRUE(test::SetExif(a, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"},
+                                {"Exif.Image.Make", "Canon"}}));
+  test::WriteFile(dir.filePath("in/d.jpg"), "broken");
+  const QString out = dir.filePath("out");
+
+  CliRun plan = RunWith(dir.path(), {"--data-dir", data, "label", dir.filePath("in"), "-o", out,
+                                     "--dry-run"});
+  EXPECT_TRUE(plan.out.contains(a + "\t" + out + "/a_Framed.jpg\t800x480\tcrop "))
+      << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.endsWith("2 written, 1 skipped, 1 failed\n")) << plan.out.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(out));
+
+  CliRun run = RunWith(dir.path(), {"--data-dir", data, "label", dir.filePath("in"), "-o", out,
+                                    "--pre", "Trip ", "--shadow"});
+  EXPECT_EQ(run.status, kExitSomeFailed);  // the broken photo is named, the others written
+  EXPECT_TRUE(run.err.contains("d.jpg")) << run.err.toStdString();
+  EXPECT_TRUE(run.out.endsWith("2 written, 1 skipped, 1 failed\n")) << run.out.toStdString();
+  EXPECT_EQ(DecodeImage(out + "/a_Framed.jpg").image.size(), QSize(800, 480));
+  EXPECT_EQ(DecodeImage(out + "/c_Framed.jpg").image.size(), QSize(800, 480));
+  EXPECT_FALSE(QFileInfo::exists(out + "/b_Framed.jpg"));
+  EXPECT_EQ(test::ExifField(out + "/a_Framed.jpg", "Exif.Image.Make"), "Canon");
+
+  // Existing outputs stay unless --overwrite; --only labels one photo.
+  QByteArray before = test::ReadFile(out + "/a_Framed.jpg");
+  CliRun again = RunWith(dir.path(), {"--data-dir", data, "label", a, c, "-o", out, "--pre", "X"});
+  EXPECT_TRUE(again.out.endsWith("0 written, 2 skipped, 0 failed\n")) << again.out.toStdString();
+  EXPECT_EQ(test::ReadFile(out + "/a_Framed.jpg"), before);
+  CliRun only = RunWith(dir.path(), {"--data-dir", data, "label", a, c, "-o", out, "--overwrite",
+                                     "--only", c, "--frame", "480x800"});
+  EXPECT_TRUE(only.out.endsWith("1 written, 0 skipped, 0 failed\n")) << only.out.toStdString();
+  EXPECT_EQ(test::ReadFile(out + "/a_Framed.jpg"), before);
+
+  CliRun bad = RunWith(dir.path(), {"--data-dir", data, "label", a, "-o", out, "--halign", "up"});
+  EXPECT_EQ(bad.status, kExitUsage);
+  EXPECT_EQ(RunWith(dir.path(), {"--data-dir", data, "label", a}).status, kExitUsage);  // no -o
 }
 
 }  // namespace

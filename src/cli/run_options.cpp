@@ -1,0 +1,115 @@
+#include "cli/run_options.h"
+
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+#include "core/frame_catalogue.h"
+#include "core/ini_file.h"
+
+namespace velmora::cli {
+
+bool ArgReader::Next() {
+  if (failed_ || ++index_ >= args_.size()) return false;
+  current_ = args_[index_];
+  return true;
+}
+
+bool ArgReader::Value(QString* value) {
+  if (index_ + 1 >= args_.size()) {
+    Fail(QStringLiteral("%1 needs a value").arg(current_));
+    return false;
+  }
+  *value = args_[++index_];
+  return true;
+}
+
+bool ArgReader::IntValue(int min, int max, int* value) {
+  QString option = current_, text;
+  if (!Value(&text)) return false;
+  bool ok = false;
+  int v = text.toInt(&ok);
+  if (!ok || v < min || v > max) {
+    Fail(QStringLiteral("%1 takes a whole number from %2 to %3").arg(option).arg(min).arg(max));
+    return false;
+  }
+  *value = v;
+  return true;
+}
+
+void ArgReader::Unknown() { Fail(QStringLiteral("unknown option %1").arg(current_)); }
+
+void ArgReader::Fail(const QString& message) {
+  if (!failed_) ctx_.Error(command_ + QStringLiteral(": ") + message);
+  failed_ = true;
+}
+
+std::optional<QColor> ParseColor(const QString& text) {
+  static const QRegularExpression kHex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+  auto m = kHex.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  return QColor(QLatin1Char('#') + m.captured(1));
+}
+
+std::optional<ResampleChoice> ParseFilter(const QString& text) {
+  if (text == QLatin1String("sharp")) return ResampleChoice::kSharp;
+  if (text == QLatin1String("quality")) return ResampleChoice::kQuality;
+  if (text == QLatin1String("speed")) return ResampleChoice::kSpeed;
+  if (text == QLatin1String("draft")) return ResampleChoice::kDraft;
+  return std::nullopt;
+}
+
+std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
+                                  const Settings& settings) {
+  if (!r.frame.isEmpty()) {
+    QStringList parts = r.frame.split(QLatin1Char('x'));
+    auto size = parts.size() == 2 ? FrameSizeFromEdits({parts[0], parts[1]}) : std::nullopt;
+    if (!size) ctx.Error(QStringLiteral("--frame '%1' is not WIDTHxHEIGHT").arg(r.frame));
+    return size;
+  }
+  FrameCatalogue catalogue = LoadFrameCatalogue(IniFile(ctx.folders.CatalogueFile()));
+  if (!r.make.isEmpty() || !r.model.isEmpty()) {
+    for (const CatalogueRow& row : catalogue.rows) {
+      if (row.make.compare(r.make, Qt::CaseInsensitive) == 0 &&
+          row.model.compare(r.model, Qt::CaseInsensitive) == 0) {
+        if (auto size = FrameSizeFromEdits({row.width, row.height})) return size;
+      }
+    }
+    ctx.Error(QStringLiteral("no frame '%1' '%2' in the catalogue (see velmora-cli frames)")
+                  .arg(r.make, r.model));
+    return std::nullopt;
+  }
+  // The stored choice, restored as start-up does: make, model, then the manual size.
+  FrameEdits edits{QStringLiteral("800"), QStringLiteral("600")};
+  QStringList models = ModelsOfMake(catalogue, settings.make);
+  if (settings.model < models.size()) {
+    FillModelsResult filled = FillModels(catalogue, models[settings.model], false, edits, true);
+    if (filled.changed) edits = filled.edits;
+  }
+  if (settings.manual_size) edits = {settings.manual_width, settings.manual_height};
+  auto size = FrameSizeFromEdits(edits);
+  if (!size) ctx.Error(QStringLiteral("the stored frame size '%1 x %2' is not usable; give --frame")
+                           .arg(edits.edit1, edits.edit2));
+  return size;
+}
+
+ProgressBar::ProgressBar(const CliContext& ctx) : ctx_(ctx) {
+  enabled_ = !ctx.quiet && isatty(STDERR_FILENO);
+}
+
+void ProgressBar::Show(int done, int total, int remaining_seconds) {
+  if (!enabled_ || total <= 0) return;
+  constexpr int kWidth = 30;
+  int filled = kWidth * done / total;
+  *ctx_.err << '\r' << '[' << QString(filled, QLatin1Char('#'))
+            << QString(kWidth - filled, QLatin1Char('-')) << "] " << done << '/' << total << "  "
+            << remaining_seconds << " s left " << Qt::flush;
+  drawn_ = true;
+}
+
+void ProgressBar::Finish() {
+  if (drawn_) *ctx_.err << '\n' << Qt::flush;
+  drawn_ = false;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "cli/cli_app.h"
+#include "core/settings.h"
+
+namespace velmora::cli {
+
+// Walks a command's arguments: options with or without a value, and plain PATH arguments.
+class ArgReader {
+ public:
+  ArgReader(const CliContext& ctx, QString command, const QStringList& args)
+      : ctx_(ctx), command_(std::move(command)), args_(args) {}
+
+  // Advances to the next argument; false at the end.
+  bool Next();
+  const QString& current() const { return current_; }
+  bool Is(const char* option) const { return current_ == QLatin1String(option); }
+  // The value of the current option; false (after naming the problem) when it has none.
+  bool Value(QString* value);
+  bool IntValue(int min, int max, int* value);
+  // Names an unknown option and marks the call as a usage error.
+  void Unknown();
+  bool failed() const { return failed_; }
+  void Fail(const QString& message);
+
+ private:
+  const CliContext& ctx_;
+  QString command_;
+  const QStringList& args_;
+  int index_ = -1;
+  QString current_;
+  bool failed_ = false;
+};
+
+// "RRGGBB" (with or without "#") as a colour.
+std::optional<QColor> ParseColor(const QString& text);
+// sharp|quality|speed|draft as the settings' resampling choice.
+std::optional<ResampleChoice> ParseFilter(const QString& text);
+
+// The frame size from --frame WxH, --make/--model (catalogue), or the stored choice of the
+// settings (make, model and manual size as start-up restores them). Empty with an error named.
+struct FrameRequest {
+  QString frame;  // "WxH"
+  QString make;
+  QString model;
+};
+std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& request,
+                                  const Settings& settings);
+
+// A progress bar on stderr, drawn only when stderr is a terminal and --quiet is off.
+class ProgressBar {
+ public:
+  explicit ProgressBar(const CliContext& ctx);
+  void Show(int done, int total, int remaining_seconds);
+  void Finish();
+
+ private:
+  const CliContext& ctx_;
+  bool enabled_ = false;
+  bool drawn_ = false;
+};
+
+}  // namespace velmora::cli
