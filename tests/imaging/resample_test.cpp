@@ -86,7 +86,9 @@ TEST_F(ResampleTest, TransparentPixelsDoNotBleedColour) {
   ASSERT_EQ(out.format(), QImage::Format_ARGB32);
   for (int x = 0; x < out.width(); ++x) {
     const QRgb p = out.pixel(x, 2);
-    if (qAlpha(p) > 8) EXPECT_LT(qRed(p), 20) << x;
+    if (qAlpha(p) > 8) {
+      EXPECT_LT(qRed(p), 20) << x;
+    }
   }
 }
 
