@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -91,10 +90,11 @@ double TimePerPhoto(const Tool& tool, const QString& op, const QStringList& inpu
   std::iota(indices.begin(), indices.end(), 0);
   QElapsedTimer timer;
   timer.start();
-  const QList<bool> results =
-      QtConcurrent::blockingMapped(&pool, indices, std::function<bool(const int&)>([&](const int& i) {
-        return tool.run(op, inputs[i],
-                        QDir(out_dir).filePath(QStringLiteral("%1-%2-%3.jpg").arg(tool.name).arg(op).arg(i)));
+  const QList<bool> results = QtConcurrent::blockingMapped(
+      &pool, indices, std::function<bool(const int&)>([&](const int& i) {
+        return tool.run(
+            op, inputs[i],
+            QDir(out_dir).filePath(QStringLiteral("%1-%2-%3.jpg").arg(tool.name).arg(op).arg(i)));
       }));
   const double ms = double(timer.nsecsElapsed()) / 1e6;
   if (std::find(results.begin(), results.end(), false) != results.end()) return -1;
@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
                 }};
   if (!vipsthumbnail.isEmpty()) {
     tools << Tool{"vipsthumbnail", [&](const QString& op, const QString& in, const QString& out) {
-                    return RunProcess(vipsthumbnail, {in, "-s", op == "frame" ? "1280x" : "160x", "-o",
-                                                      out + "[Q=85]"});
+                    return RunProcess(vipsthumbnail, {in, "-s", op == "frame" ? "1280x" : "160x",
+                                                      "-o", out + "[Q=85]"});
                   }};
   }
   if (!convert.isEmpty()) {
@@ -163,10 +163,11 @@ int main(int argc, char** argv) {
   // Warm the disk cache and the libraries once.
   RunOurs("frame", inputs[0], QDir(out_dir).filePath("warm.jpg"));
 
-  std::printf("\n%d photos per run; milliseconds per photo (lower is better);\n"
-              "ratio = tool / ours. \"ours\" runs in-process threads as the application does;\n"
-              "\"ours-process\" and the tools start one process per photo.\n\n",
-              count);
+  std::printf(
+      "\n%d photos per run; milliseconds per photo (lower is better);\n"
+      "ratio = tool / ours. \"ours\" runs in-process threads as the application does;\n"
+      "\"ours-process\" and the tools start one process per photo.\n\n",
+      count);
   std::printf("%-24s %-8s %10s %8s\n", "task", "workers", "ms/photo", "ratio");
   for (const QString op : {"frame", "thumb"}) {
     const QString task = op == "frame" ? "24 MP -> 1280 wide" : "24 MP -> 160 thumbnail";

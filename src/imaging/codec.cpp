@@ -2,7 +2,6 @@
 
 #include <libraw/libraw.h>
 #include <turbojpeg.h>
-#include <vips/vips8>
 
 #include <QBuffer>
 #include <QDir>
@@ -11,11 +10,11 @@
 #include <QHash>
 #include <QImageReader>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vips/vips8>
 
 #include "imaging/imaging_init.h"
 #include "imaging/vips_bridge.h"
@@ -41,19 +40,19 @@ QString Ext(const QString& path_or_extension) {
 }
 
 const QStringList& RawExtensions() {
-  static const QStringList list = {
-      "crw", "cr2", "dng", "nef", "raw", "raf", "x3f", "orf", "srf", "mrw", "dcr", "bay",
-      "pef", "sr2", "arw", "kdc", "mef", "3fr", "k25", "erf", "cam", "cs1", "dc2", "dcs",
-      "fff", "mdc", "mos", "nrw", "ptx", "pxn", "rdc", "rw2", "rwl", "iiq", "srw"};
+  static const QStringList list = {"crw", "cr2", "dng", "nef", "raw", "raf", "x3f", "orf", "srf",
+                                   "mrw", "dcr", "bay", "pef", "sr2", "arw", "kdc", "mef", "3fr",
+                                   "k25", "erf", "cam", "cs1", "dc2", "dcs", "fff", "mdc", "mos",
+                                   "nrw", "ptx", "pxn", "rdc", "rw2", "rwl", "iiq", "srw"};
   return list;
 }
 
 // Formats libvips reads only through ImageMagick; that loader is never reached by content
 // sniffing, only by these extensions.
 const QStringList& MagickExtensions() {
-  static const QStringList list = {"pcx", "dcx", "ico", "cur", "tga", "targa", "vda", "icb",
-                                   "vst", "pix", "psd", "psb", "wbmp", "wmf", "bmp", "dib",
-                                   "rle", "pxm", "fax", "g3n", "g3f", "xif"};
+  static const QStringList list = {"pcx", "dcx", "ico", "cur", "tga",  "targa", "vda", "icb",
+                                   "vst", "pix", "psd", "psb", "wbmp", "wmf",   "bmp", "dib",
+                                   "rle", "pxm", "fax", "g3n", "g3f",  "xif"};
   return list;
 }
 
@@ -85,7 +84,6 @@ bool PixelCountAllowed(qint64 w, qint64 h, const DecodeOptions& options) {
 QString TooLarge(qint64 w, qint64 h) {
   return QStringLiteral("the picture is too large to open (%1 x %2 pixels)").arg(w).arg(h);
 }
-
 
 // Decodes through libvips: header first (size and orientation checks), then with shrink-on-load
 // where the loader offers it, then to sRGB 8-bit in QImage memory order, then upright.
@@ -121,8 +119,7 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
         }
         if (shrink > 1) image = input.load(BaseOptions(options)->set("shrink", shrink));
       } else if (input.loader.contains(QLatin1String("webp"), Qt::CaseInsensitive)) {
-        const double scale =
-            std::max(double(t.width()) / w, double(t.height()) / h) + 1e-6;
+        const double scale = std::max(double(t.width()) / w, double(t.height()) / h) + 1e-6;
         if (scale < 1) {
           VImage scaled = input.load(BaseOptions(options)->set("scale", scale));
           if (scaled.width() >= t.width() && scaled.height() >= t.height()) image = scaled;
@@ -139,12 +136,13 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
       memory.set(VIPS_META_ORIENTATION, orientation);
       memory = memory.autorot();
     }
-    result.image = ToQImage(memory, result.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    result.image =
+        ToQImage(memory, result.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.image.isNull()) result.error = Failure(name, "out of memory");
   } catch (const VError& e) {
     result.image = QImage();
-    result.error = Failure(name, QStringLiteral("the picture is damaged or truncated (%1)")
-                                     .arg(VipsErrorText(e)));
+    result.error = Failure(
+        name, QStringLiteral("the picture is damaged or truncated (%1)").arg(VipsErrorText(e)));
   }
   return result;
 }
@@ -166,10 +164,14 @@ VImage MagickLoad(const QString& path, const DecodeOptions& options) {
 // Orientation after LibRaw's dcraw flip code (0 none, 3 180, 5 90 CCW, 6 90 CW).
 int OrientationFromRawFlip(int flip) {
   switch (flip) {
-    case 3: return 3;
-    case 5: return 8;
-    case 6: return 6;
-    default: return 1;
+    case 3:
+      return 3;
+    case 5:
+      return 8;
+    case 6:
+      return 6;
+    default:
+      return 1;
   }
 }
 
@@ -220,9 +222,8 @@ DecodeResult DecodeRaw(const QString& path, const DecodeOptions& options, bool h
     return result;
   }
   try {
-    VImage image = VImage::new_from_memory(processed->data, processed->data_size,
-                                           processed->width, processed->height,
-                                           processed->colors, VIPS_FORMAT_UCHAR);
+    VImage image = VImage::new_from_memory(processed->data, processed->data_size, processed->width,
+                                           processed->height, processed->colors, VIPS_FORMAT_UCHAR);
     if (processed->colors == 1) image = VImage::bandjoin({image, image, image});
     VImage memory = ToMemoryOrder(image).copy_memory();
     LibRaw::dcraw_clear_mem(processed);
@@ -254,13 +255,13 @@ DecodeResult DecodeWithQt(const QString& path, const DecodeOptions& options) {
   }
   QImage image = reader.read();
   if (image.isNull()) {
-    result.error = Failure(path, QStringLiteral("the picture is damaged (%1)")
-                                     .arg(reader.errorString()));
+    result.error =
+        Failure(path, QStringLiteral("the picture is damaged (%1)").arg(reader.errorString()));
     return result;
   }
   result.has_alpha = image.hasAlphaChannel();
-  result.image = image.convertToFormat(result.has_alpha ? QImage::Format_ARGB32
-                                                        : QImage::Format_RGB32);
+  result.image =
+      image.convertToFormat(result.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   result.original_size = result.image.size();
   return result;
 }
@@ -303,7 +304,8 @@ DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
       VipsInput input{[source](VOption* o) { return VImage::new_from_source(source, "", o); },
                       QString::fromLatin1(loader)};
       result = DecodeWithVips(input, path, options);
-      return first_error.isEmpty() || result.ok() ? result : DecodeResult{{}, {}, false, first_error};
+      return first_error.isEmpty() || result.ok() ? result
+                                                  : DecodeResult{{}, {}, false, first_error};
     }
     vips_error_clear();
   } catch (const VError& e) {
@@ -377,8 +379,8 @@ std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool ori
     }
     vips_error_clear();
   } catch (const VError& e) {
-    *err = Failure(path, QStringLiteral("cannot read the picture's header (%1)")
-                             .arg(VipsErrorText(e)));
+    *err = Failure(path,
+                   QStringLiteral("cannot read the picture's header (%1)").arg(VipsErrorText(e)));
     return std::nullopt;
   }
   if (!err->isEmpty()) return std::nullopt;
@@ -394,7 +396,8 @@ std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool ori
   reader.setAutoTransform(oriented);
   const QSize size = reader.size();
   if (reader.canRead() && size.isValid()) {
-    const bool swap = oriented && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+    const bool swap =
+        oriented && (reader.transformation() & QImageIOHandler::TransformationRotate90);
     return swap ? size.transposed() : size;
   }
   *err = UnknownFormat(path);
@@ -464,9 +467,9 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
   if (!handle) return {};
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  const int rc = tjCompress2(handle, source.constBits(), source.width(),
-                             int(source.bytesPerLine()), source.height(), pixel_format, &buffer,
-                             &size, subsampling, quality, 0);
+  const int rc =
+      tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
+                  source.height(), pixel_format, &buffer, &size, subsampling, quality, 0);
   QByteArray bytes;
   if (rc == 0) bytes = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
   tjFree(buffer);
@@ -515,9 +518,10 @@ QByteArray EncodeImageData(const QImage& image, const QString& extension, int jp
       return BlobToBytes(rgb.pngsave_buffer(VImage::option()->set("compression", 6)));
     }
     if (ext == "tif" || ext == "tiff") {
-      return BlobToBytes(rgb.tiffsave_buffer(VImage::option()
-                                                 ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW)
-                                                 ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL)));
+      return BlobToBytes(
+          rgb.tiffsave_buffer(VImage::option()
+                                  ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW)
+                                  ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL)));
     }
     if (ext == "webp") {
       return BlobToBytes(rgb.webpsave_buffer(VImage::option()->set("Q", quality)));
@@ -527,8 +531,10 @@ QByteArray EncodeImageData(const QImage& image, const QString& extension, int jp
       return BlobToBytes(rgb.heifsave_buffer(VImage::option()->set("Q", quality)));
     }
     if (ext == "avif") {
-      return BlobToBytes(rgb.heifsave_buffer(
-          VImage::option()->set("Q", quality)->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)));
+      return BlobToBytes(
+          rgb.heifsave_buffer(VImage::option()
+                                  ->set("Q", quality)
+                                  ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)));
     }
     if (ext == "jp2" || ext == "j2k" || ext == "jpc" || ext == "j2c") {
       return BlobToBytes(rgb.jp2ksave_buffer(VImage::option()->set("Q", quality)));
@@ -546,9 +552,8 @@ QByteArray EncodeImageData(const QImage& image, const QString& extension, int jp
       return bytes;
     }
     // The rest through ImageMagick, by format name.
-    static const QHash<QString, QString> magick = {{"ico", "ICO"}, {"cur", "CUR"},
-                                                   {"tga", "TGA"}, {"pcx", "PCX"},
-                                                   {"psd", "PSD"}};
+    static const QHash<QString, QString> magick = {
+        {"ico", "ICO"}, {"cur", "CUR"}, {"tga", "TGA"}, {"pcx", "PCX"}, {"psd", "PSD"}};
     return BlobToBytes(rgb.magicksave_buffer(
         VImage::option()->set("format", magick.value(ext).toLatin1().constData())));
   } catch (const VError& e) {
@@ -577,7 +582,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
   const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
   info = QFileInfo(target);
   const bool existed = info.exists();
-  const QFileDevice::Permissions permissions = existed ? info.permissions() : QFileDevice::Permissions();
+  const QFileDevice::Permissions permissions =
+      existed ? info.permissions() : QFileDevice::Permissions();
   if (existed && !(permissions & QFileDevice::WriteOwner)) {
     *err = Failure(path, "the file is read-only");
     return false;
@@ -605,11 +611,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
 const QStringList& PhotoExtensions() {
   static const QStringList list = [] {
-    QStringList l = {"tif", "tiff", "fax", "g3n", "g3f", "xif", "gif", "jpg", "jpeg", "jpe",
-                     "jif", "pcx", "bmp", "dib", "rle", "ico", "cur", "png", "dcm", "dic",
-                     "dicom", "v2", "wmf", "emf", "tga", "targa", "vda", "icb", "vst", "pix",
-                     "pxm", "ppm", "pgm", "pbm", "wbmp", "jp2", "j2k", "jpc", "j2c", "dcx",
-                     "psd", "psb", "iev", "lyr", "all", "wdp", "hdp", "jxr",
+    QStringList l = {"tif", "tiff", "fax", "g3n", "g3f", "xif", "gif", "jpg", "jpeg", "jpe", "jif",
+                     "pcx", "bmp", "dib", "rle", "ico", "cur", "png", "dcm", "dic", "dicom", "v2",
+                     "wmf", "emf", "tga", "targa", "vda", "icb", "vst", "pix", "pxm", "ppm", "pgm",
+                     "pbm", "wbmp", "jp2", "j2k", "jpc", "j2c", "dcx", "psd", "psb", "iev", "lyr",
+                     "all", "wdp", "hdp", "jxr",
                      // Formats of today's cameras and phones that the platform reads too.
                      "heic", "heif", "avif", "webp"};
     l += RawExtensions();
@@ -623,10 +629,10 @@ bool IsPhotoExtension(const QString& path_or_extension) {
 }
 
 const QStringList& WritableExtensions() {
-  static const QStringList list = {"jpg",  "jpeg", "jpe", "jif", "jfif", "png", "bmp", "dib",
-                                   "tif",  "tiff", "webp", "gif", "heic", "heif", "avif", "jp2",
-                                   "j2k",  "jpc",  "j2c", "ppm", "pgm",  "pbm", "pnm", "ico",
-                                   "cur",  "tga",  "pcx", "psd"};
+  static const QStringList list = {"jpg",  "jpeg", "jpe",  "jif",  "jfif", "png",  "bmp",
+                                   "dib",  "tif",  "tiff", "webp", "gif",  "heic", "heif",
+                                   "avif", "jp2",  "j2k",  "jpc",  "j2c",  "ppm",  "pgm",
+                                   "pbm",  "pnm",  "ico",  "cur",  "tga",  "pcx",  "psd"};
   return list;
 }
 

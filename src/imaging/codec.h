@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace velmora {
@@ -27,10 +26,10 @@ struct DecodeOptions {
 };
 
 struct DecodeResult {
-  QImage image;          // the decoded picture, sRGB, 8 bits per channel
-  QSize original_size;   // the full-size picture's size, oriented when apply_orientation
+  QImage image;         // the decoded picture, sRGB, 8 bits per channel
+  QSize original_size;  // the full-size picture's size, oriented when apply_orientation
   bool has_alpha = false;
-  QString error;         // names the file and the reason; empty on success
+  QString error;  // names the file and the reason; empty on success
   bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 

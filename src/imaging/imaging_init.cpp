@@ -1,11 +1,9 @@
 #include "imaging/imaging_init.h"
 
-#include <exiv2/exiv2.hpp>
-#include <vips/vips8>
-
 #include <QtGlobal>
-
+#include <exiv2/exiv2.hpp>
 #include <mutex>
+#include <vips/vips8>
 
 #include "imaging/exiv2_log.h"
 
@@ -62,8 +60,9 @@ bool InitImaging(const char* argv0) {
       vips_error_clear();
       // A damaged photo is reported through the result; libvips' own warnings about it would
       // only clutter the terminal.
-      g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*,
-                                                        gpointer) {}, nullptr);
+      g_log_set_handler(
+          "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
+          nullptr);
     }
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
     Exiv2::LogMsg::setHandler(

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <array>
 
 #include "imaging/codec.h"
@@ -24,28 +23,44 @@ using Matrix = std::array<int, 4>;  // 2x2, row-major, acting on centred (x, y),
 
 Matrix MatrixOf(JpegOp op) {
   switch (op) {
-    case JpegOp::kNone: return {1, 0, 0, 1};
-    case JpegOp::kHFlip: return {-1, 0, 0, 1};
-    case JpegOp::kVFlip: return {1, 0, 0, -1};
-    case JpegOp::kTranspose: return {0, 1, 1, 0};
-    case JpegOp::kTransverse: return {0, -1, -1, 0};
-    case JpegOp::kRot90: return {0, -1, 1, 0};
-    case JpegOp::kRot180: return {-1, 0, 0, -1};
-    case JpegOp::kRot270: return {0, 1, -1, 0};
+    case JpegOp::kNone:
+      return {1, 0, 0, 1};
+    case JpegOp::kHFlip:
+      return {-1, 0, 0, 1};
+    case JpegOp::kVFlip:
+      return {1, 0, 0, -1};
+    case JpegOp::kTranspose:
+      return {0, 1, 1, 0};
+    case JpegOp::kTransverse:
+      return {0, -1, -1, 0};
+    case JpegOp::kRot90:
+      return {0, -1, 1, 0};
+    case JpegOp::kRot180:
+      return {-1, 0, 0, -1};
+    case JpegOp::kRot270:
+      return {0, 1, -1, 0};
   }
   return {1, 0, 0, 1};
 }
 
 int TjOp(JpegOp op) {
   switch (op) {
-    case JpegOp::kNone: return TJXOP_NONE;
-    case JpegOp::kHFlip: return TJXOP_HFLIP;
-    case JpegOp::kVFlip: return TJXOP_VFLIP;
-    case JpegOp::kTranspose: return TJXOP_TRANSPOSE;
-    case JpegOp::kTransverse: return TJXOP_TRANSVERSE;
-    case JpegOp::kRot90: return TJXOP_ROT90;
-    case JpegOp::kRot180: return TJXOP_ROT180;
-    case JpegOp::kRot270: return TJXOP_ROT270;
+    case JpegOp::kNone:
+      return TJXOP_NONE;
+    case JpegOp::kHFlip:
+      return TJXOP_HFLIP;
+    case JpegOp::kVFlip:
+      return TJXOP_VFLIP;
+    case JpegOp::kTranspose:
+      return TJXOP_TRANSPOSE;
+    case JpegOp::kTransverse:
+      return TJXOP_TRANSVERSE;
+    case JpegOp::kRot90:
+      return TJXOP_ROT90;
+    case JpegOp::kRot180:
+      return TJXOP_ROT180;
+    case JpegOp::kRot270:
+      return TJXOP_ROT270;
   }
   return TJXOP_NONE;
 }
@@ -108,14 +123,22 @@ bool WriteBack(const QString& path, const QByteArray& bytes, bool keep_mtime,
 
 JpegOp OpForOrientation(int orientation) {
   switch (orientation) {
-    case 2: return JpegOp::kHFlip;
-    case 3: return JpegOp::kRot180;
-    case 4: return JpegOp::kVFlip;
-    case 5: return JpegOp::kTranspose;
-    case 6: return JpegOp::kRot90;
-    case 7: return JpegOp::kTransverse;
-    case 8: return JpegOp::kRot270;
-    default: return JpegOp::kNone;
+    case 2:
+      return JpegOp::kHFlip;
+    case 3:
+      return JpegOp::kRot180;
+    case 4:
+      return JpegOp::kVFlip;
+    case 5:
+      return JpegOp::kTranspose;
+    case 6:
+      return JpegOp::kRot90;
+    case 7:
+      return JpegOp::kTransverse;
+    case 8:
+      return JpegOp::kRot270;
+    default:
+      return JpegOp::kNone;
   }
 }
 
@@ -142,7 +165,8 @@ bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimm
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   if (tjDecompressHeader3(handle, src, (unsigned long)in.size(), &width, &height, &subsampling,
                           &colorspace) != 0) {
-    *error = QStringLiteral("not a readable JPEG (%1)").arg(QString::fromUtf8(tjGetErrorStr2(handle)));
+    *error =
+        QStringLiteral("not a readable JPEG (%1)").arg(QString::fromUtf8(tjGetErrorStr2(handle)));
     tjDestroy(handle);
     return false;
   }
@@ -157,12 +181,19 @@ bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimm
   bool trim = false;
   switch (op) {
     case JpegOp::kHFlip:
-    case JpegOp::kRot270: trim = ragged_w; break;
+    case JpegOp::kRot270:
+      trim = ragged_w;
+      break;
     case JpegOp::kVFlip:
-    case JpegOp::kRot90: trim = ragged_h; break;
+    case JpegOp::kRot90:
+      trim = ragged_h;
+      break;
     case JpegOp::kTransverse:
-    case JpegOp::kRot180: trim = ragged_w || ragged_h; break;
-    default: break;
+    case JpegOp::kRot180:
+      trim = ragged_w || ragged_h;
+      break;
+    default:
+      break;
   }
   tjtransform transform{};
   transform.op = TjOp(op);

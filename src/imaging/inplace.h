@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
-
 #include <functional>
 
 namespace velmora::internal {

@@ -1,7 +1,6 @@
 #include "imaging/jpeg_quality.h"
 
 #include <QFile>
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -15,16 +14,15 @@ namespace {
 using Table = std::array<int, 64>;  // in natural (row-major) order
 
 // The IJG example tables (JPEG standard, Annex K), natural order.
-constexpr Table kLuminance = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,
-                              58, 60, 55, 14, 13,  16,  24,  40,  57, 69, 56, 14, 17,
-                              22, 29, 51, 87, 80,  62,  18,  22,  37, 56, 68, 109, 103,
-                              77, 24, 35, 55, 64,  81,  104, 113, 92, 49, 64, 78,  87,
-                              103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-constexpr Table kChrominance = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99,
-                                99, 99, 99, 24, 26, 56, 99, 99, 99, 99, 99, 47, 66,
-                                99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-                                99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-                                99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+constexpr Table kLuminance = {16,  11,  10,  16,  24, 40, 51,  61,  12,  12,  14,  19,  26,
+                              58,  60,  55,  14,  13, 16, 24,  40,  57,  69,  56,  14,  17,
+                              22,  29,  51,  87,  80, 62, 18,  22,  37,  56,  68,  109, 103,
+                              77,  24,  35,  55,  64, 81, 104, 113, 92,  49,  64,  78,  87,
+                              103, 121, 120, 101, 72, 92, 95,  98,  112, 100, 103, 99};
+constexpr Table kChrominance = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 // Position in natural order of the k-th value of a DQT segment (zigzag order).
 constexpr std::array<int, 64> kNaturalOrder = {
@@ -95,8 +93,8 @@ Header ParseHeader(const uint8_t* data, size_t size) {
         QuantTable table;
         table.sixteen_bit = precision == 1;
         for (int k = 0; k < 64; ++k) {
-          const int value = precision ? (segment[at + 2 * k] << 8) | segment[at + 2 * k + 1]
-                                      : segment[at + k];
+          const int value =
+              precision ? (segment[at + 2 * k] << 8) | segment[at + 2 * k + 1] : segment[at + k];
           table.values[kNaturalOrder[k]] = value;
         }
         at += bytes;

@@ -1,8 +1,7 @@
 #include "imaging/lossless.h"
 
-#include <exiv2/exiv2.hpp>
-
 #include <QDir>
+#include <exiv2/exiv2.hpp>
 
 #include "imaging/codec.h"
 #include "imaging/exiv2_log.h"
@@ -23,10 +22,14 @@ QString Failure(const QString& path, const QString& reason) {
 
 JpegOp RotationOp(int quarter_turns) {
   switch (quarter_turns) {
-    case 1: return JpegOp::kRot90;
-    case 2: return JpegOp::kRot180;
-    case 3: return JpegOp::kRot270;
-    default: return JpegOp::kNone;
+    case 1:
+      return JpegOp::kRot90;
+    case 2:
+      return JpegOp::kRot180;
+    case 3:
+      return JpegOp::kRot270;
+    default:
+      return JpegOp::kNone;
   }
 }
 
@@ -100,7 +103,8 @@ LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& na
   LosslessResult result;
   const int quarters = ((degrees_clockwise / 90) % 4 + 4) % 4;
   if (degrees_clockwise % 90 != 0) {
-    result.error = Failure(name, QStringLiteral("cannot turn by %1 degrees losslessly").arg(degrees_clockwise));
+    result.error = Failure(
+        name, QStringLiteral("cannot turn by %1 degrees losslessly").arg(degrees_clockwise));
     return result;
   }
   const MetadataResult read = ReadMetadataData(*jpeg);
@@ -110,7 +114,8 @@ LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& na
   }
   int orientation = read.metadata.orientation;
   if (orientation < 1 || orientation > 8) orientation = 1;
-  const JpegOp op = internal::Compose(internal::OpForOrientation(orientation), RotationOp(quarters));
+  const JpegOp op =
+      internal::Compose(internal::OpForOrientation(orientation), RotationOp(quarters));
   QByteArray out;
   QString reason;
   if (!internal::TransformJpeg(*jpeg, op, &out, &result.trimmed, &result.new_size, &reason)) {

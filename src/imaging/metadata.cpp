@@ -3,15 +3,13 @@
 
 #include "imaging/metadata.h"
 
-#include <exiv2/exiv2.hpp>
-#include <exiv2/webpimage.hpp>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTransform>
-
 #include <cmath>
+#include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -32,7 +30,9 @@ QString Failure(const QString& path, const QString& reason) {
   return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString Name(const QString& path) { return path.isEmpty() ? QStringLiteral("(picture in memory)") : path; }
+QString Name(const QString& path) {
+  return path.isEmpty() ? QStringLiteral("(picture in memory)") : path;
+}
 
 QString Trimmed(const std::string& s) {
   QString text = QString::fromUtf8(s.c_str());  // stops at an embedded NUL
@@ -233,15 +233,17 @@ bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Ed
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
         reinterpret_cast<const Exiv2::byte*>(bytes->constData()), long(bytes->size()));
     if (!image.get() || !TypeAllowed(image->imageType(), targets)) {
-      *error = Failure(name, targets == Targets::kJpegOnly
-                                 ? QStringLiteral("not a JPEG file; its EXIF data cannot be changed")
-                                 : QStringLiteral("this kind of picture cannot hold EXIF data"));
+      *error =
+          Failure(name, targets == Targets::kJpegOnly
+                            ? QStringLiteral("not a JPEG file; its EXIF data cannot be changed")
+                            : QStringLiteral("this kind of picture cannot hold EXIF data"));
       return false;
     }
     image->readMetadata();
     if (capture.HasError()) {
-      *error = Failure(name, QStringLiteral("its EXIF data is damaged (%1); the file was left as it is")
-                                 .arg(QString::fromStdString(capture.Errors()).trimmed()));
+      *error =
+          Failure(name, QStringLiteral("its EXIF data is damaged (%1); the file was left as it is")
+                            .arg(QString::fromStdString(capture.Errors()).trimmed()));
       return false;
     }
     QString reason;
@@ -327,15 +329,33 @@ void SetOrientationUpright(Exiv2::Image& image) {
 
 // IFD0 tags that describe a TIFF or camera raw file's own pixel layout; wrong in any new file.
 bool IsStructureTag(const Exiv2::Exifdatum& d) {
-  static const char* const kTags[] = {
-      "NewSubfileType",   "SubfileType",     "ImageWidth",        "ImageLength",
-      "BitsPerSample",    "Compression",     "PhotometricInterpretation",
-      "StripOffsets",     "SamplesPerPixel", "RowsPerStrip",      "StripByteCounts",
-      "PlanarConfiguration", "TileWidth",    "TileLength",        "TileOffsets",
-      "TileByteCounts",   "SubIFDs",         "JPEGInterchangeFormat",
-      "JPEGInterchangeFormatLength",         "Predictor",         "ExtraSamples",
-      "SampleFormat",     "DNGVersion",      "DNGBackwardVersion", "CFARepeatPatternDim",
-      "CFAPattern",       "InterColorProfile"};
+  static const char* const kTags[] = {"NewSubfileType",
+                                      "SubfileType",
+                                      "ImageWidth",
+                                      "ImageLength",
+                                      "BitsPerSample",
+                                      "Compression",
+                                      "PhotometricInterpretation",
+                                      "StripOffsets",
+                                      "SamplesPerPixel",
+                                      "RowsPerStrip",
+                                      "StripByteCounts",
+                                      "PlanarConfiguration",
+                                      "TileWidth",
+                                      "TileLength",
+                                      "TileOffsets",
+                                      "TileByteCounts",
+                                      "SubIFDs",
+                                      "JPEGInterchangeFormat",
+                                      "JPEGInterchangeFormatLength",
+                                      "Predictor",
+                                      "ExtraSamples",
+                                      "SampleFormat",
+                                      "DNGVersion",
+                                      "DNGBackwardVersion",
+                                      "CFARepeatPatternDim",
+                                      "CFAPattern",
+                                      "InterColorProfile"};
   if (d.groupName() != "Image") return false;
   const std::string tag = d.tagName();
   for (const char* name : kTags) {
@@ -345,8 +365,8 @@ bool IsStructureTag(const Exiv2::Exifdatum& d) {
 }
 
 bool IsForeignIfd(const std::string& group) {
-  return group.rfind("SubImage", 0) == 0 || group.rfind("SubThumb", 0) == 0 ||
-         group == "Image2" || group == "Image3" || group == "Thumbnail";
+  return group.rfind("SubImage", 0) == 0 || group.rfind("SubThumb", 0) == 0 || group == "Image2" ||
+         group == "Image3" || group == "Thumbnail";
 }
 
 }  // namespace
@@ -372,7 +392,8 @@ MetadataResult ReadFrom(const std::function<Exiv2::Image::AutoPtr()>& open, cons
     image = open();
   } catch (const Exiv2::AnyError& e) {
     // Any other format, or no picture at all, simply has no metadata Exiv2 can see.
-    if (e.code() == Exiv2::kerDataSourceOpenFailed) result.error = Failure(name, "cannot read the file");
+    if (e.code() == Exiv2::kerDataSourceOpenFailed)
+      result.error = Failure(name, "cannot read the file");
     return result;
   }
   if (!image.get()) return result;
@@ -417,14 +438,22 @@ namespace {
 
 QImage Oriented(const QImage& image, int orientation) {
   switch (orientation) {
-    case 2: return image.mirrored(true, false);
-    case 3: return image.mirrored(true, true);
-    case 4: return image.mirrored(false, true);
-    case 5: return Rotate90(image, 90).mirrored(true, false);
-    case 6: return Rotate90(image, 90);
-    case 7: return Rotate90(image, 90).mirrored(false, true);
-    case 8: return Rotate90(image, 270);
-    default: return image;
+    case 2:
+      return image.mirrored(true, false);
+    case 3:
+      return image.mirrored(true, true);
+    case 4:
+      return image.mirrored(false, true);
+    case 5:
+      return Rotate90(image, 90).mirrored(true, false);
+    case 6:
+      return Rotate90(image, 90);
+    case 7:
+      return Rotate90(image, 90).mirrored(false, true);
+    case 8:
+      return Rotate90(image, 270);
+    default:
+      return image;
   }
 }
 
@@ -456,14 +485,15 @@ QImage ReadExifThumbnail(const QString& path, bool apply_orientation) {
 bool WriteShootingDate(const QString& path, const QString& exif_text, const InPlaceOptions& options,
                        QString* error) {
   const std::string text = exif_text.toStdString();
-  return EditFile(path, options,
-                  [&](Exiv2::Image& image, QString*) {
-                    Exiv2::ExifData& exif = image.exifData();
-                    exif["Exif.Photo.DateTimeOriginal"] = text;
-                    exif["Exif.Photo.DateTimeDigitized"] = text;
-                    return true;
-                  },
-                  error);
+  return EditFile(
+      path, options,
+      [&](Exiv2::Image& image, QString*) {
+        Exiv2::ExifData& exif = image.exifData();
+        exif["Exif.Photo.DateTimeOriginal"] = text;
+        exif["Exif.Photo.DateTimeDigitized"] = text;
+        return true;
+      },
+      error);
 }
 
 std::pair<uint32_t, uint32_t> ToRational(double value, double tolerance) {
@@ -521,8 +551,8 @@ bool ApplyGpsTo(Exiv2::Image& image, const GpsTags& tags, QString* reason) {
 bool WriteGps(const QString& path, const GpsTags& tags, const InPlaceOptions& options,
               QString* error) {
   return EditFile(
-      path, options, [&](Exiv2::Image& image, QString* reason) { return ApplyGpsTo(image, tags, reason); },
-      error);
+      path, options,
+      [&](Exiv2::Image& image, QString* reason) { return ApplyGpsTo(image, tags, reason); }, error);
 }
 
 bool ApplyGps(QByteArray* jpeg, const GpsTags& tags, QString* error) {
@@ -554,11 +584,12 @@ bool RebuildExifThumbnail(const QString& path, const QImage& picture, const InPl
       return false;
     }
   }
-  if (!EditBytes(&bytes, path, Targets::kJpegOnly,
-                 [&](Exiv2::Image& image, QString* reason) {
-                   return SetThumbnail(image.exifData(), source, reason);
-                 },
-                 err)) {
+  if (!EditBytes(
+          &bytes, path, Targets::kJpegOnly,
+          [&](Exiv2::Image& image, QString* reason) {
+            return SetThumbnail(image.exifData(), source, reason);
+          },
+          err)) {
     return false;
   }
   return internal::WriteBack(path, bytes, options.keep_mtime, times, err);
@@ -572,11 +603,12 @@ bool ApplyExifThumbnail(QByteArray* jpeg, const QImage& picture, QString* error)
     *err = Failure(Name({}), "the picture cannot be decoded for its thumbnail");
     return false;
   }
-  return EditBytes(jpeg, Name({}), Targets::kJpegOnly,
-                   [&](Exiv2::Image& image, QString* reason) {
-                     return SetThumbnail(image.exifData(), source, reason);
-                   },
-                   err);
+  return EditBytes(
+      jpeg, Name({}), Targets::kJpegOnly,
+      [&](Exiv2::Image& image, QString* reason) {
+        return SetThumbnail(image.exifData(), source, reason);
+      },
+      err);
 }
 
 bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error, bool* trimmed) {
@@ -604,13 +636,14 @@ bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* err
     bytes = upright;
     if (trimmed) *trimmed = cut;
   }
-  if (!EditBytes(&bytes, path, Targets::kJpegOnly,
-                 [](Exiv2::Image& image, QString*) {
-                   image.clearExifData();
-                   SetOrientationUpright(image);
-                   return true;
-                 },
-                 err)) {
+  if (!EditBytes(
+          &bytes, path, Targets::kJpegOnly,
+          [](Exiv2::Image& image, QString*) {
+            image.clearExifData();
+            SetOrientationUpright(image);
+            return true;
+          },
+          err)) {
     return false;
   }
   return internal::WriteBack(path, bytes, options.keep_mtime, times, err);
@@ -646,7 +679,8 @@ bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOp
   QByteArray source_thumbnail;
   if (source_is_jpeg) {
     const Exiv2::DataBuf buf = Exiv2::ExifThumbC(exif).copy();
-    if (buf.size_ > 0) source_thumbnail = QByteArray(reinterpret_cast<const char*>(buf.pData_), buf.size_);
+    if (buf.size_ > 0)
+      source_thumbnail = QByteArray(reinterpret_cast<const char*>(buf.pData_), buf.size_);
   }
 
   for (auto it = exif.begin(); it != exif.end();) {
@@ -669,7 +703,8 @@ bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOp
           out["Exif.Photo.PixelXDimension"] = uint32_t(options.new_size.width());
           out["Exif.Photo.PixelYDimension"] = uint32_t(options.new_size.height());
         }
-        if (!options.thumbnail_from.isNull()) return SetThumbnail(out, options.thumbnail_from, reason);
+        if (!options.thumbnail_from.isNull())
+          return SetThumbnail(out, options.thumbnail_from, reason);
         if (options.keep_thumbnail && !source_thumbnail.isEmpty()) {
           Exiv2::ExifThumb(out).setJpegThumbnail(
               reinterpret_cast<const Exiv2::byte*>(source_thumbnail.constData()),
@@ -691,8 +726,8 @@ bool SaveImage(const QImage& image, const QString& path, const SaveOptions& opti
     *err = Failure(path, reason);
     return false;
   }
-  static const QStringList kWithExif = {"jpg", "jpeg", "jpe", "jif", "jfif", "png", "webp",
-                                        "tif", "tiff"};
+  static const QStringList kWithExif = {"jpg", "jpeg", "jpe", "jif", "jfif",
+                                        "png", "webp", "tif", "tiff"};
   if (!options.metadata_source.isEmpty() && kWithExif.contains(ext)) {
     CopyMetadataOptions copy;
     copy.new_size = image.size();
@@ -700,7 +735,8 @@ bool SaveImage(const QImage& image, const QString& path, const SaveOptions& opti
     if (options.rebuild_thumbnail && IsJpegExtension(ext)) copy.thumbnail_from = image;
     QString copy_error;
     if (!CopyMetadata(options.metadata_source, &bytes, copy, &copy_error)) {
-      *err = Failure(path, QStringLiteral("the metadata could not be carried over: %1").arg(copy_error));
+      *err = Failure(path,
+                     QStringLiteral("the metadata could not be carried over: %1").arg(copy_error));
       return false;
     }
   }

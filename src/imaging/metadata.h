@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -20,7 +19,7 @@ namespace velmora {
 // One photo's EXIF fields. Numeric fields the photo lacks are -1 (texts empty), as the viewer
 // shows them.
 struct PhotoMetadata {
-  bool has_exif = false;      // the file carries an EXIF block
+  bool has_exif = false;       // the file carries an EXIF block
   bool has_thumbnail = false;  // the EXIF block holds a JPEG thumbnail
 
   // IFD0
@@ -37,26 +36,26 @@ struct PhotoMetadata {
   QString copyright;          // 33432
 
   // EXIF IFD
-  double exposure_time = -1;       // 33434, seconds
-  double f_number = -1;            // 33437
-  int exposure_program = -1;       // 34850
-  int iso = -1;                    // 34855 ISOSpeedRatings
-  QString exif_version;            // 36864 as text, e.g. "0230"
-  QString date_time_original;      // 36867
-  QString date_time_digitized;     // 36868
+  double exposure_time = -1;        // 33434, seconds
+  double f_number = -1;             // 33437
+  int exposure_program = -1;        // 34850
+  int iso = -1;                     // 34855 ISOSpeedRatings
+  QString exif_version;             // 36864 as text, e.g. "0230"
+  QString date_time_original;       // 36867
+  QString date_time_digitized;      // 36868
   double shutter_speed_value = -1;  // 37377 APEX
-  double aperture_value = -1;      // 37378 APEX
-  double exposure_bias = -1;       // 37380 (-1 also when absent)
-  double subject_distance = -1;    // 37382 metres
-  int metering_mode = -1;          // 37383
-  int flash = -1;                  // 37385
-  double focal_length = -1;        // 37386 mm
-  int color_space = -1;            // 40961
-  int pixel_x_dimension = -1;      // 40962
-  int pixel_y_dimension = -1;      // 40963
-  int white_balance = -1;          // 41987
-  int focal_length_35mm = -1;      // 41989
-  QString lens_model;              // 42036
+  double aperture_value = -1;       // 37378 APEX
+  double exposure_bias = -1;        // 37380 (-1 also when absent)
+  double subject_distance = -1;     // 37382 metres
+  int metering_mode = -1;           // 37383
+  int flash = -1;                   // 37385
+  double focal_length = -1;         // 37386 mm
+  int color_space = -1;             // 40961
+  int pixel_x_dimension = -1;       // 40962
+  int pixel_y_dimension = -1;       // 40963
+  int white_balance = -1;           // 41987
+  int focal_length_35mm = -1;       // 41989
+  QString lens_model;               // 42036
 
   // Windows XP tags (UCS-2 in the file), IFD0
   QString xp_title;     // 40091
@@ -66,17 +65,17 @@ struct PhotoMetadata {
   QString xp_subject;   // 40095
 
   // GPS IFD. The rationals are kept as read (degrees, minutes, seconds), 0 when absent.
-  bool has_gps_ifd = false;           // any GPS tag present
-  QString gps_version;                // 0, "2.2.0.0"
-  QString gps_latitude_ref;           // 1, "N"/"S"
-  std::array<double, 3> gps_latitude{};   // 2
-  QString gps_longitude_ref;          // 3, "E"/"W"
-  std::array<double, 3> gps_longitude{};  // 4
-  int gps_altitude_ref = -1;          // 5, 0 above / 1 below sea level
-  double gps_altitude = -1;           // 6 metres
+  bool has_gps_ifd = false;                // any GPS tag present
+  QString gps_version;                     // 0, "2.2.0.0"
+  QString gps_latitude_ref;                // 1, "N"/"S"
+  std::array<double, 3> gps_latitude{};    // 2
+  QString gps_longitude_ref;               // 3, "E"/"W"
+  std::array<double, 3> gps_longitude{};   // 4
+  int gps_altitude_ref = -1;               // 5, 0 above / 1 below sea level
+  double gps_altitude = -1;                // 6 metres
   std::array<double, 3> gps_time_stamp{};  // 7
-  QString gps_map_datum;              // 18
-  QString gps_date_stamp;             // 29
+  QString gps_map_datum;                   // 18
+  QString gps_date_stamp;                  // 29
 
   // The picture's stored size from the file header where the metadata reader sees it (JPEG,
   // TIFF, PNG, ...); invalid otherwise. Not oriented.
@@ -118,9 +117,9 @@ bool WriteShootingDate(const QString& path, const QString& exif_text, const InPl
 
 // The GPS tags as written by the locator. Defaults are the locator's fixed values.
 struct GpsTags {
-  QString latitude_ref;                // "N" or "S"
-  std::array<double, 3> latitude{};    // degrees, minutes, seconds (non-negative)
-  QString longitude_ref;               // "E" or "W"
+  QString latitude_ref;              // "N" or "S"
+  std::array<double, 3> latitude{};  // degrees, minutes, seconds (non-negative)
+  QString longitude_ref;             // "E" or "W"
   std::array<double, 3> longitude{};
   QString version = QStringLiteral("2.2.0.0");
   std::array<double, 3> time_stamp{12, 0, 0};

@@ -1,10 +1,8 @@
 #include "imaging/resample.h"
 
-#include <vips/vips8>
-
 #include <QTransform>
-
 #include <cmath>
+#include <vips/vips8>
 
 #include "imaging/imaging_init.h"
 #include "imaging/vips_bridge.h"
@@ -18,13 +16,18 @@ namespace {
 
 VipsKernel KernelOf(ResampleFilter filter) {
   switch (filter) {
-    case ResampleFilter::kNearest: return VIPS_KERNEL_NEAREST;
+    case ResampleFilter::kNearest:
+      return VIPS_KERNEL_NEAREST;
     case ResampleFilter::kFastLinear:
     case ResampleFilter::kBilinear:
-    case ResampleFilter::kTriangle: return VIPS_KERNEL_LINEAR;
-    case ResampleFilter::kBicubic: return VIPS_KERNEL_CUBIC;
-    case ResampleFilter::kMitchell: return VIPS_KERNEL_MITCHELL;
-    case ResampleFilter::kLanczos3: return VIPS_KERNEL_LANCZOS3;
+    case ResampleFilter::kTriangle:
+      return VIPS_KERNEL_LINEAR;
+    case ResampleFilter::kBicubic:
+      return VIPS_KERNEL_CUBIC;
+    case ResampleFilter::kMitchell:
+      return VIPS_KERNEL_MITCHELL;
+    case ResampleFilter::kLanczos3:
+      return VIPS_KERNEL_LANCZOS3;
   }
   return VIPS_KERNEL_LANCZOS3;
 }
@@ -87,10 +90,9 @@ QImage Resample(const QImage& image, QSize size, ResampleFilter filter) {
     // memory it is slower, not faster, so "Speed" does not use it either.
     const double factor = std::max(1 / hscale, 1 / vscale);
     const double gap = factor > 100 ? 2.0 : 0.0;
-    VImage out = in.resize(hscale, VImage::option()
-                                       ->set("vscale", vscale)
-                                       ->set("kernel", KernelOf(filter))
-                                       ->set("gap", gap));
+    VImage out = in.resize(
+        hscale,
+        VImage::option()->set("vscale", vscale)->set("kernel", KernelOf(filter))->set("gap", gap));
     out = ExactSize(out, size);
     if (opaque32) {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -143,7 +145,8 @@ QImage RotateAny(const QImage& image, double degrees_counter_clockwise, const QC
       fill = {double(qGray(background.rgb()))};
     } else {
       const bool keep_alpha = format != QImage::Format_RGB32;
-      const QRgb c = keep_alpha ? qPremultiply(background.rgba()) : (background.rgb() | 0xFF000000u);
+      const QRgb c =
+          keep_alpha ? qPremultiply(background.rgba()) : (background.rgb() | 0xFF000000u);
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
       fill = {double(qBlue(c)), double(qGreen(c)), double(qRed(c)), double(qAlpha(c))};
 #else
@@ -151,9 +154,10 @@ QImage RotateAny(const QImage& image, double degrees_counter_clockwise, const QC
 #endif
     }
     // vips' positive angle turns clockwise on screen (y grows downwards).
-    VImage out = view.image.rotate(-turn, VImage::option()
-                                             ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
-                                             ->set("background", fill));
+    VImage out = view.image.rotate(
+        -turn, VImage::option()
+                   ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
+                   ->set("background", fill));
     if (out.format() != VIPS_FORMAT_UCHAR) out = out.cast(VIPS_FORMAT_UCHAR);
     QImage result = internal::ToQImage(
         out, format == QImage::Format_ARGB32 ? QImage::Format_ARGB32_Premultiplied : format);

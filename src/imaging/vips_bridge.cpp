@@ -1,7 +1,6 @@
 #include "imaging/vips_bridge.h"
 
 #include <QtEndian>
-
 #include <cstring>
 
 namespace velmora::internal {
@@ -52,8 +51,8 @@ QImage ToQImage(const VImage& image, QImage::Format format) {
     g_free(buf);
     return out;
   }
-  return QImage(static_cast<uchar*>(buf), w, h, w * bands, format,
-                [](void* p) { g_free(p); }, buf);
+  return QImage(
+      static_cast<uchar*>(buf), w, h, w * bands, format, [](void* p) { g_free(p); }, buf);
 }
 
 VImage ToMemoryOrder(const VImage& rgb) {

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <vips/vips8>
 
 namespace velmora::internal {

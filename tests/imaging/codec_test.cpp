@@ -1,12 +1,11 @@
 #include "imaging/codec.h"
 
-#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrent>
-
-#include <gtest/gtest.h>
+#include <exiv2/exiv2.hpp>
 
 #include "imaging/imaging_init.h"
 #include "imaging/resample.h"
@@ -38,9 +37,9 @@ struct FormatCase {
 
 TEST_F(CodecTest, RoundTripsEveryWritableFormat) {
   const FormatCase cases[] = {
-      {"jpg", 3.0, false}, {"jpeg", 3.0, false}, {"png", 0, true},    {"bmp", 0, false},
+      {"jpg", 3.0, false}, {"jpeg", 3.0, false}, {"png", 0, true},     {"bmp", 0, false},
       {"tif", 0, true},    {"tiff", 0, false},   {"webp", 4.0, false}, {"heic", 6.0, false},
-      {"ppm", 0, false},   {"tga", 0, false},    {"jp2", 4.0, false}, {"gif", 12.0, false},
+      {"ppm", 0, false},   {"tga", 0, false},    {"jp2", 4.0, false},  {"gif", 12.0, false},
   };
   const QImage opaque = MakePicture(96, 64);
   QImage translucent = opaque.convertToFormat(QImage::Format_ARGB32);
@@ -87,8 +86,8 @@ TEST_F(CodecTest, GreyAndSixteenBitPicturesComeBackAsRgb) {
 
 TEST_F(CodecTest, ShrinkOnLoadKeepsAtLeastTheTarget) {
   const QString path = test::WriteJpeg(Path("big.jpg"), MakePicture(2000, 1500), 90);
-  const QSize targets[] = {{1280, 960}, {1000, 750}, {999, 10}, {250, 188}, {100, 100},
-                           {2000, 1500}, {3000, 100}};
+  const QSize targets[] = {{1280, 960}, {1000, 750},  {999, 10},  {250, 188},
+                           {100, 100},  {2000, 1500}, {3000, 100}};
   for (const QSize& target : targets) {
     DecodeOptions options;
     options.target = target;
@@ -109,14 +108,22 @@ TEST_F(CodecTest, ShrinkOnLoadKeepsAtLeastTheTarget) {
 QImage StoredFor(const QImage& upright, int orientation) {
   // The inverse of the display transform of each orientation.
   switch (orientation) {
-    case 2: return upright.mirrored(true, false);
-    case 3: return upright.mirrored(true, true);
-    case 4: return upright.mirrored(false, true);
-    case 5: return Rotate90(upright.mirrored(true, false), 270);  // transpose is its own inverse
-    case 6: return Rotate90(upright, 270);
-    case 7: return Rotate90(upright.mirrored(false, true), 270);
-    case 8: return Rotate90(upright, 90);
-    default: return upright;
+    case 2:
+      return upright.mirrored(true, false);
+    case 3:
+      return upright.mirrored(true, true);
+    case 4:
+      return upright.mirrored(false, true);
+    case 5:
+      return Rotate90(upright.mirrored(true, false), 270);  // transpose is its own inverse
+    case 6:
+      return Rotate90(upright, 270);
+    case 7:
+      return Rotate90(upright.mirrored(false, true), 270);
+    case 8:
+      return Rotate90(upright, 90);
+    default:
+      return upright;
   }
 }
 
@@ -124,11 +131,9 @@ TEST_F(CodecTest, OrientationTagTurnsThePictureUpright) {
   const QImage upright = MakePicture(64, 48);
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE(orientation);
-    const QString path = test::WriteJpeg(Path(QStringLiteral("o%1.jpg").arg(orientation)),
-                                         StoredFor(upright, orientation), 100,
-                                         [&](Exiv2::ExifData& exif) {
-                                           exif["Exif.Image.Orientation"] = uint16_t(orientation);
-                                         });
+    const QString path = test::WriteJpeg(
+        Path(QStringLiteral("o%1.jpg").arg(orientation)), StoredFor(upright, orientation), 100,
+        [&](Exiv2::ExifData& exif) { exif["Exif.Image.Orientation"] = uint16_t(orientation); });
     const DecodeResult r = DecodeImage(path);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.original_size, QSize(64, 48));
@@ -136,7 +141,9 @@ TEST_F(CodecTest, OrientationTagTurnsThePictureUpright) {
     for (int corner = 0; corner < 4; ++corner) {
       const QPoint at(corner % 2 ? 60 : 3, corner / 2 ? 44 : 3);
       EXPECT_LT(test::MaxDifference(r.image.copy(QRect(at, QSize(1, 1))),
-                                    upright.copy(QRect(at, QSize(1, 1)))), 12) << corner;
+                                    upright.copy(QRect(at, QSize(1, 1)))),
+                12)
+          << corner;
     }
     EXPECT_EQ(ReadImageSize(path), QSize(64, 48));
     EXPECT_EQ(ReadImageSize(path, nullptr, false), StoredFor(upright, orientation).size());
@@ -174,9 +181,12 @@ TEST_F(CodecTest, BadFilesGiveClearErrorsNamingTheFile) {
     const char* name;
     const char* reason;
   } cases[] = {
-      {"truncated.jpg", "damaged or truncated"}, {"empty.jpg", "empty"},
-      {"text.jpg", "format"},                    {"garbage.png", "format"},
-      {"broken.cr2", ""},                        {"folder.jpg", "folder"},
+      {"truncated.jpg", "damaged or truncated"},
+      {"empty.jpg", "empty"},
+      {"text.jpg", "format"},
+      {"garbage.png", "format"},
+      {"broken.cr2", ""},
+      {"folder.jpg", "folder"},
       {"missing.jpg", "does not exist"},
   };
   for (const auto& c : cases) {

@@ -1,12 +1,10 @@
 #include "imaging_fixtures.h"
 
-#include <exiv2/exiv2.hpp>
-
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
-
 #include <cstdlib>
+#include <exiv2/exiv2.hpp>
 
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
@@ -19,8 +17,8 @@ QImage MakePicture(int width, int height) {
   for (int y = 0; y < height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) {
-      line[x] = qRgb(60 + 100 * x / std::max(1, width - 1), 60 + 100 * y / std::max(1, height - 1),
-                     128);
+      line[x] =
+          qRgb(60 + 100 * x / std::max(1, width - 1), 60 + 100 * y / std::max(1, height - 1), 128);
     }
   }
   QPainter p(&image);
@@ -87,9 +85,9 @@ int MaxDifference(const QImage& a, const QImage& b) {
     const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
     const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
     for (int c = 0; c < x.width(); ++c) {
-      worst = std::max({worst, std::abs(qRed(p[c]) - qRed(q[c])),
-                        std::abs(qGreen(p[c]) - qGreen(q[c])), std::abs(qBlue(p[c]) - qBlue(q[c])),
-                        std::abs(qAlpha(p[c]) - qAlpha(q[c]))});
+      worst =
+          std::max({worst, std::abs(qRed(p[c]) - qRed(q[c])), std::abs(qGreen(p[c]) - qGreen(q[c])),
+                    std::abs(qBlue(p[c]) - qBlue(q[c])), std::abs(qAlpha(p[c]) - qAlpha(q[c]))});
     }
   }
   return worst;

@@ -1,9 +1,9 @@
 #include "imaging/jpeg_quality.h"
 
+#include <gtest/gtest.h>
+
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
@@ -59,11 +59,11 @@ TEST(JpegQualityTest, HostileInputIsSafe) {
       {},
       "not a jpeg",
       QByteArray("\xFF\xD8", 2),
-      QByteArray("\xFF\xD8\xFF\xDB\x00\x01", 6),                 // length below 2
-      QByteArray("\xFF\xD8\xFF\xDB\xFF\xFF\x00\x01\x02", 9),     // length past the end
-      QByteArray("\xFF\xD8\xFF\xDB\x00\x04\x15\x00", 8),         // table id 5, precision 1
+      QByteArray("\xFF\xD8\xFF\xDB\x00\x01", 6),              // length below 2
+      QByteArray("\xFF\xD8\xFF\xDB\xFF\xFF\x00\x01\x02", 9),  // length past the end
+      QByteArray("\xFF\xD8\xFF\xDB\x00\x04\x15\x00", 8),      // table id 5, precision 1
       QByteArray("\xFF\xD8\xFF\xC0\x00\x08\x08\x00\x10\x00\x10\xFF", 12),  // SOF with 255 parts
-      QByteArray("\xFF\xD8\xFF\xFF\xFF\xFF", 6),                 // fill bytes only
+      QByteArray("\xFF\xD8\xFF\xFF\xFF\xFF", 6),                           // fill bytes only
   };
   for (const QByteArray& c : cases) EXPECT_EQ(EstimateJpegQuality(c), 0);
   // Random garbage and random flips of a real file.

@@ -1,11 +1,10 @@
 #include "imaging/lossless.h"
 
-#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include <exiv2/exiv2.hpp>
 
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
@@ -56,17 +55,20 @@ TEST_F(LosslessTest, EqualsJpegtranWithAllMarkers) {
     bool trimmed;
   };
   // 4:2:0 blocks are 16 x 16: 100 x 75 is ragged on both edges, 96 x 75 only at the bottom.
-  const Case cases[] = {{{64, 48}, 90, false},  {{64, 48}, 180, false}, {{64, 48}, 270, false},
-                        {{100, 75}, 90, true},  {{100, 75}, 180, true}, {{100, 75}, 270, true},
-                        {{96, 75}, 90, true},   {{96, 75}, 270, false}, {{96, 75}, 180, true}};
+  const Case cases[] = {{{64, 48}, 90, false}, {{64, 48}, 180, false}, {{64, 48}, 270, false},
+                        {{100, 75}, 90, true}, {{100, 75}, 180, true}, {{100, 75}, 270, true},
+                        {{96, 75}, 90, true},  {{96, 75}, 270, false}, {{96, 75}, 180, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " " << c.degrees);
-    const QString source = WritePhoto(Path("source.jpg"), MakePicture(c.size.width(), c.size.height()));
+    SCOPED_TRACE(testing::Message()
+                 << c.size.width() << "x" << c.size.height() << " " << c.degrees);
+    const QString source =
+        WritePhoto(Path("source.jpg"), MakePicture(c.size.width(), c.size.height()));
     const QString reference = Path("reference.jpg");
     QFile::remove(reference);
     int exit_code = -1;
-    test::Run("jpegtran", {"-rotate", QString::number(c.degrees), "-trim", "-copy", "all",
-                           "-outfile", reference, source},
+    test::Run("jpegtran",
+              {"-rotate", QString::number(c.degrees), "-trim", "-copy", "all", "-outfile",
+               reference, source},
               &exit_code);
     ASSERT_EQ(exit_code, 0);
     const LosslessResult r = LosslessRotateJpeg(source, c.degrees);
@@ -104,13 +106,24 @@ TEST_F(LosslessTest, TurnsWhatTheUserSeesAndClearsTheOrientation) {
     // Stored so that the Orientation tag shows `upright`.
     QImage stored = upright;
     switch (orientation) {
-      case 2: stored = upright.mirrored(true, false); break;
-      case 3: stored = Rotate90(upright, 180); break;
-      case 5: stored = Rotate90(upright.mirrored(true, false), 270); break;
-      case 6: stored = Rotate90(upright, 270); break;
-      case 8: stored = Rotate90(upright, 90); break;
+      case 2:
+        stored = upright.mirrored(true, false);
+        break;
+      case 3:
+        stored = Rotate90(upright, 180);
+        break;
+      case 5:
+        stored = Rotate90(upright.mirrored(true, false), 270);
+        break;
+      case 6:
+        stored = Rotate90(upright, 270);
+        break;
+      case 8:
+        stored = Rotate90(upright, 90);
+        break;
     }
-    const QString path = WritePhoto(Path(QStringLiteral("o%1.jpg").arg(orientation)), stored, orientation);
+    const QString path =
+        WritePhoto(Path(QStringLiteral("o%1.jpg").arg(orientation)), stored, orientation);
     const QImage seen = DecodeImage(path).image;
     const LosslessResult r = LosslessRotateJpeg(path, 90);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -141,9 +154,9 @@ TEST_F(LosslessTest, RefusesAndLeavesTheFileUntouched) {
     const char* name;
     int degrees;
     const char* reason;
-  } cases[] = {{"ro.jpg", 90, "read-only"},         {"pic.png", 90, "JPEG"},
-               {"text.jpg", 180, "JPEG"},           {"damaged.jpg", 270, "damaged"},
-               {"good.jpg", 45, "45 degrees"},      {"missing.jpg", 90, "does not exist"}};
+  } cases[] = {{"ro.jpg", 90, "read-only"},    {"pic.png", 90, "JPEG"},
+               {"text.jpg", 180, "JPEG"},      {"damaged.jpg", 270, "damaged"},
+               {"good.jpg", 45, "45 degrees"}, {"missing.jpg", 90, "does not exist"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray before = test::ReadFile(Path(c.name));

@@ -1,6 +1,6 @@
 #include "imaging/metadata.h"
 
-#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,8 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent/QtConcurrent>
-
-#include <gtest/gtest.h>
+#include <exiv2/exiv2.hpp>
 
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
@@ -230,12 +229,9 @@ TEST_F(MetadataTest, WritersRefuseAndLeaveTheFileUntouched) {
   const struct {
     const char* name;
     const char* reason;
-  } cases[] = {{"ro.jpg", "read-only"},
-               {"pic.png", "not a JPEG"},
-               {"many.jpg", "damaged"},
-               {"offset.jpg", "damaged"},
-               {"nottiff.jpg", "EXIF"},
-               {"missing.jpg", "does not exist"}};
+  } cases[] = {{"ro.jpg", "read-only"}, {"pic.png", "not a JPEG"},
+               {"many.jpg", "damaged"}, {"offset.jpg", "damaged"},
+               {"nottiff.jpg", "EXIF"}, {"missing.jpg", "does not exist"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = Path(c.name);
@@ -254,8 +250,8 @@ TEST_F(MetadataTest, WritersRefuseAndLeaveTheFileUntouched) {
 }
 
 TEST_F(MetadataTest, RationalsAreNearestWithinTolerance) {
-  const double values[] = {0, 12, 0.5, 24.48, 37.869140625, 55.085, 1.0 / 3, 59.999999, 1e-9,
-                           151.0, 4294967.295};
+  const double values[] = {0,       12,        0.5,  24.48, 37.869140625, 55.085,
+                           1.0 / 3, 59.999999, 1e-9, 151.0, 4294967.295};
   for (double v : values) {
     const auto [num, den] = ToRational(v);
     ASSERT_GT(den, 0u);
@@ -340,11 +336,11 @@ TEST_F(MetadataTest, ThumbnailIs160WideWithResolution) {
 TEST_F(MetadataTest, RemoveExifKeepsThePictureUpright) {
   const QImage upright = MakePicture(64, 48);
   // Stored sideways (turned counter-clockwise) with Orientation 6.
-  const QString path = test::WriteJpeg(Path("side.jpg"), Rotate90(upright, 270), 95,
-                                       [](Exiv2::ExifData& exif) {
-                                         CameraExif(exif);
-                                         exif["Exif.Image.Orientation"] = uint16_t(6);
-                                       });
+  const QString path =
+      test::WriteJpeg(Path("side.jpg"), Rotate90(upright, 270), 95, [](Exiv2::ExifData& exif) {
+        CameraExif(exif);
+        exif["Exif.Image.Orientation"] = uint16_t(6);
+      });
   QString error;
   bool trimmed = true;
   ASSERT_TRUE(RemoveExif(path, {}, &error, &trimmed)) << error.toStdString();

@@ -1,8 +1,8 @@
 #include "imaging/resample.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include "imaging/imaging_init.h"
 #include "imaging_fixtures.h"
@@ -25,11 +25,12 @@ class ResampleTest : public ::testing::Test {
 
 TEST_F(ResampleTest, GivesTheExactSizeForEveryFilter) {
   const QImage picture = MakePicture(997, 661);
-  const QSize sizes[] = {{800, 533}, {1, 1}, {160, 106}, {997, 1}, {333, 661}, {1280, 853},
-                         {2003, 1327}, {501, 1500}};
+  const QSize sizes[] = {{800, 533}, {1, 1},      {160, 106},   {997, 1},
+                         {333, 661}, {1280, 853}, {2003, 1327}, {501, 1500}};
   for (ResampleFilter filter : kFilters) {
     for (const QSize& size : sizes) {
-      SCOPED_TRACE(testing::Message() << int(filter) << " " << size.width() << "x" << size.height());
+      SCOPED_TRACE(testing::Message()
+                   << int(filter) << " " << size.width() << "x" << size.height());
       const QImage out = Resample(picture, size, filter);
       EXPECT_EQ(out.size(), size);
       EXPECT_EQ(out.format(), QImage::Format_RGB32);
@@ -68,9 +69,11 @@ TEST_F(ResampleTest, AConstantPictureStaysConstant) {
         EXPECT_TRUE(constant);
         // Translucent colours pass through premultiplied form (one step of rounding).
         const int tolerance = qAlpha(expected) == 255 ? 0 : 1;
-        EXPECT_LE(MaxDifference(QImage(reinterpret_cast<const uchar*>(&first), 1, 1, QImage::Format_ARGB32),
-                                QImage(reinterpret_cast<const uchar*>(&expected), 1, 1, QImage::Format_ARGB32)),
-                  tolerance);
+        EXPECT_LE(
+            MaxDifference(
+                QImage(reinterpret_cast<const uchar*>(&first), 1, 1, QImage::Format_ARGB32),
+                QImage(reinterpret_cast<const uchar*>(&expected), 1, 1, QImage::Format_ARGB32)),
+            tolerance);
       }
     }
   }
@@ -80,7 +83,8 @@ TEST_F(ResampleTest, TransparentPixelsDoNotBleedColour) {
   // Left half fully transparent red, right half opaque blue: no red may appear.
   QImage picture(64, 16, QImage::Format_ARGB32);
   for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, x < 32 ? qRgba(255, 0, 0, 0) : qRgba(0, 0, 255, 255));
+    for (int x = 0; x < 64; ++x)
+      picture.setPixel(x, y, x < 32 ? qRgba(255, 0, 0, 0) : qRgba(0, 0, 255, 255));
   }
   const QImage out = Resample(picture, QSize(20, 5), ResampleFilter::kLanczos3);
   ASSERT_EQ(out.format(), QImage::Format_ARGB32);
@@ -141,11 +145,13 @@ TEST_F(ResampleTest, RotateAnyTurnsCounterClockwiseWithSmoothEdges) {
   int first_black_left = -1, first_black_right = -1;
   for (int y = 0; y < tilted.height(); ++y) {
     if (first_black_left < 0 && qGray(tilted.pixel(20, y)) < 128) first_black_left = y;
-    if (first_black_right < 0 && qGray(tilted.pixel(tilted.width() - 21, y)) < 128) first_black_right = y;
+    if (first_black_right < 0 && qGray(tilted.pixel(tilted.width() - 21, y)) < 128)
+      first_black_right = y;
   }
   EXPECT_LT(first_black_right, first_black_left);
   // Transparent background on ARGB pictures.
-  const QImage clear = RotateAny(picture.convertToFormat(QImage::Format_ARGB32), 45, Qt::transparent);
+  const QImage clear =
+      RotateAny(picture.convertToFormat(QImage::Format_ARGB32), 45, Qt::transparent);
   EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0);
 }
 

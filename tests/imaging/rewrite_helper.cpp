@@ -1,7 +1,6 @@
 // Rewrites a photo in place in an endless loop (date, then a lossless turn) until it is killed;
 // the imaging tests kill it at random moments and check that the photo is still whole.
 #include <QGuiApplication>
-
 #include <cstdio>
 
 #include "imaging/imaging_init.h"
@@ -14,7 +13,8 @@ int main(int argc, char** argv) {
   const QString path = QString::fromLocal8Bit(argv[1]);
   for (long i = 0;; ++i) {
     QString error;
-    const QString date = i % 2 ? QStringLiteral("2009:08:01 07:05:30") : QStringLiteral("2011:02:03 04:05:06");
+    const QString date =
+        i % 2 ? QStringLiteral("2009:08:01 07:05:30") : QStringLiteral("2011:02:03 04:05:06");
     if (!velmora::WriteShootingDate(path, date, {}, &error)) {
       std::fprintf(stderr, "%s\n", qPrintable(error));
       return 1;
