@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/rounding.h"
-#include "labeler/round_ratio.h"
+#include "core/rounding.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 
 #include "core/rounding.h"
 #include "labeler/label_layer.h"
-#include "labeler/round_ratio.h"
+#include "core/rounding.h"
 
 namespace velmora {
 

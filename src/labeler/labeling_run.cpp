@@ -14,7 +14,7 @@
 #include "imaging/codec.h"
 #include "imaging/metadata.h"
 #include "labeler/label_text.h"
-#include "labeler/round_ratio.h"
+#include "core/rounding.h"
 #include "tools/output_names.h"
 #include "tools/run_questions.h"
 
@@ -76,11 +76,6 @@ QRect CropWindow(QSize covered, QSize frame) {
   left = std::clamp(left, 0LL, std::max(0LL, w - o));
   top = std::clamp(top, 0LL, std::max(0LL, h - p));
   return QRect(static_cast<int>(left), static_cast<int>(top), output.width(), output.height());
-}
-
-int RemainingSeconds(qint64 elapsed_ms, int last_index, int index) {
-  const double factor = static_cast<double>(last_index + 1) / (index + 1) - 1;
-  return static_cast<int>(RoundHalfEven(static_cast<double>(elapsed_ms) * factor / 1000));
 }
 
 std::optional<QString> LabelingOutputName(const QString& save_folder, const QString& photo_path,
@@ -363,7 +358,7 @@ LabelingSummary LabelingRun::Run() {
       summary.exception_lines << line;
       if (callbacks_.exception) callbacks_.exception(line, slot.error);
     }
-    progress.remaining_seconds = RemainingSeconds(timer.elapsed(), last_index, i);
+    progress.remaining_seconds = RemainingSeconds(timer.elapsed(), last_index + 1, i);
     if (callbacks_.progress) callbacks_.progress(progress);
   }
   pool.waitForDone();

@@ -45,10 +45,6 @@ QSize OutputSize(QSize covered, QSize frame);
 // the label on the middle of it.
 QRect CropWindow(QSize covered, QSize frame);
 
-// round(elapsed × ((last_index + 1) / (index + 1) − 1) / 1000): the time still needed when photo
-// `index` of 0..last_index is done after `elapsed_ms`.
-int RemainingSeconds(qint64 elapsed_ms, int last_index, int index);
-
 // One photo of the photo list.
 struct LabelingPhoto {
   QString path;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "imaging/resample.h"
-#include "labeler/round_ratio.h"
+#include "core/rounding.h"
 
 namespace velmora {
 

@@ -12,20 +12,6 @@ namespace {
 constexpr int kMaxSide = 65535;
 constexpr qint64 kMaxPixels = 200'000'000;
 
-// num / den rounded to the nearest integer, halves to even, in exact integer arithmetic so that
-// a true half (2000.5) is never mistaken for a near half. den > 0.
-qint64 RoundDiv(qint64 num, qint64 den) {
-  qint64 q = num / den;
-  qint64 r = num % den;
-  if (r < 0) {  // floor division
-    q -= 1;
-    r += den;
-  }
-  const qint64 twice = 2 * r;
-  if (twice > den || (twice == den && (q & 1) != 0)) ++q;
-  return q;
-}
-
 int AtLeastOne(qint64 value) {
   return static_cast<int>(std::clamp<qint64>(value, 1, std::numeric_limits<int>::max()));
 }
@@ -48,11 +34,11 @@ std::optional<int> ParsePositive(const QString& text, int max) {
 // A piece of `piece` size centred along one axis of a part of the photo, the other axis starting
 // at the part's edge (top rows / left columns kept, as the crops do).
 QRect CentredAlongX(int part_x, int part_width, QSize piece) {
-  return QRect(part_x + static_cast<int>(RoundDiv(part_width - piece.width(), 2)), 0, piece.width(),
+  return QRect(part_x + static_cast<int>(RoundRatio(part_width - piece.width(), 2)), 0, piece.width(),
                piece.height());
 }
 QRect CentredAlongY(int part_y, int part_height, QSize piece) {
-  return QRect(0, part_y + static_cast<int>(RoundDiv(part_height - piece.height(), 2)),
+  return QRect(0, part_y + static_cast<int>(RoundRatio(part_height - piece.height(), 2)),
                piece.width(), piece.height());
 }
 
@@ -97,8 +83,8 @@ QSize FitToFrameShape(QSize piece, PieceOrientation wanted, ResizeOption resize,
   const qint64 fh = wanted == PieceOrientation::kPortrait ? big : small;
   const qint64 pw = piece.width();
   const qint64 ph = piece.height();
-  if (pw * fh >= fw * ph) return QSize(AtLeastOne(RoundDiv(ph * fw, fh)), piece.height());
-  return QSize(piece.width(), AtLeastOne(RoundDiv(pw * fh, fw)));
+  if (pw * fh >= fw * ph) return QSize(AtLeastOne(RoundRatio(ph * fw, fh)), piece.height());
+  return QSize(piece.width(), AtLeastOne(RoundRatio(pw * fh, fw)));
 }
 
 std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize frame) {
@@ -114,7 +100,7 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
 
     case CropOption::kSplitLandscape: {
       if (!IsLandscape(photo)) break;
-      const int half = AtLeastOne(RoundDiv(W, 2));
+      const int half = AtLeastOne(RoundRatio(W, 2));
       const QRect left(0, 0, half, H);
       const QRect right(half, 0, W - half, H);
       if (!match) {
@@ -134,7 +120,7 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
 
     case CropOption::kSplitPortrait: {
       if (!IsPortrait(photo)) break;
-      const int half = AtLeastOne(RoundDiv(H, 2));
+      const int half = AtLeastOne(RoundRatio(H, 2));
       const QRect top(0, 0, W, half);
       const QRect bottom(0, half, W, H - half);
       if (!match) {
@@ -156,13 +142,13 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
       qint64 pw = 0;
       switch (options.shape) {
         case CropShape::kAsOriginal:
-          pw = RoundDiv(H * H, W);
+          pw = RoundRatio(H * H, W);
           break;
         case CropShape::kNormal4x3:
-          pw = RoundDiv(H * 3, 4);
+          pw = RoundRatio(H * 3, 4);
           break;
         case CropShape::kWidescreen:
-          pw = RoundDiv(H * 9, 16);
+          pw = RoundRatio(H * 9, 16);
           break;
       }
       const QSize fit = FitToFrameShape(QSize(AtLeastOne(pw), H), PieceOrientation::kPortrait,
@@ -176,13 +162,13 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
       qint64 ph = 0;
       switch (options.shape) {
         case CropShape::kAsOriginal:
-          ph = RoundDiv(W * W, H);
+          ph = RoundRatio(W * W, H);
           break;
         case CropShape::kNormal4x3:
-          ph = RoundDiv(W * 3, 4);
+          ph = RoundRatio(W * 3, 4);
           break;
         case CropShape::kWidescreen:
-          ph = RoundDiv(W * 9, 16);
+          ph = RoundRatio(W * 9, 16);
           break;
       }
       const QSize fit = FitToFrameShape(QSize(W, AtLeastOne(ph)), PieceOrientation::kLandscape,
@@ -219,19 +205,19 @@ ResizePlan ResizeAfterCrop(const ToolOptions& options, QSize size, QSize frame) 
       break;
     case ResizeOption::kLongest: {
       const qint64 L = options.longest_side;
-      plan.target = w > h ? QSize(AtLeastOne(L), AtLeastOne(RoundDiv(L * h, w)))
-                          : QSize(AtLeastOne(RoundDiv(L * w, h)), AtLeastOne(L));
+      plan.target = w > h ? QSize(AtLeastOne(L), AtLeastOne(RoundRatio(L * h, w)))
+                          : QSize(AtLeastOne(RoundRatio(L * w, h)), AtLeastOne(L));
       break;
     }
     case ResizeOption::kShortest: {
       const qint64 S = options.shortest_side;
-      plan.target = w > h ? QSize(AtLeastOne(RoundDiv(S * w, h)), AtLeastOne(S))
-                          : QSize(AtLeastOne(S), AtLeastOne(RoundDiv(S * h, w)));
+      plan.target = w > h ? QSize(AtLeastOne(RoundRatio(S * w, h)), AtLeastOne(S))
+                          : QSize(AtLeastOne(S), AtLeastOne(RoundRatio(S * h, w)));
       break;
     }
     case ResizeOption::kPercentage: {
       const qint64 p = options.percentage;
-      plan.target = QSize(AtLeastOne(RoundDiv(w * p, 100)), AtLeastOne(RoundDiv(h * p, 100)));
+      plan.target = QSize(AtLeastOne(RoundRatio(w * p, 100)), AtLeastOne(RoundRatio(h * p, 100)));
       break;
     }
     case ResizeOption::kMatchFrame: {
@@ -241,18 +227,18 @@ ResizePlan ResizeAfterCrop(const ToolOptions& options, QSize size, QSize frame) 
       qint64 mh = 0;
       // s is the larger of two ratios; comparing cross products keeps it exact.
       if (w > h) {
-        mw = F * h >= f * w ? F : RoundDiv(w * f, h);
-        mh = RoundDiv(h * mw, w);
+        mw = F * h >= f * w ? F : RoundRatio(w * f, h);
+        mh = RoundRatio(h * mw, w);
       } else {
-        mh = F * w >= f * h ? F : RoundDiv(h * f, w);
-        mw = RoundDiv(w * mh, h);
+        mh = F * w >= f * h ? F : RoundRatio(h * f, w);
+        mw = RoundRatio(w * mh, h);
       }
       const qint64 cw = mw > mh ? F : f;
       const qint64 ch = mw > mh ? f : F;
       plan.cover = true;
       plan.cover_size = QSize(AtLeastOne(mw), AtLeastOne(mh));
-      plan.cover_crop = QRect(static_cast<int>(RoundDiv(mw - cw, 2)),
-                              static_cast<int>(RoundDiv(mh - ch, 2)), cw, ch);
+      plan.cover_crop = QRect(static_cast<int>(RoundRatio(mw - cw, 2)),
+                              static_cast<int>(RoundRatio(mh - ch, 2)), cw, ch);
       plan.target = QSize(cw, ch);
       break;
     }
@@ -286,7 +272,7 @@ QSize DecodeTarget(const ToolOptions& options, QSize photo, QSize frame,
 
 QRect ScaleRect(const QRect& rect, QSize full, QSize decoded) {
   if (full == decoded || full.isEmpty()) return rect;
-  auto map = [](qint64 v, qint64 from, qint64 to) { return RoundDiv(v * to, from); };
+  auto map = [](qint64 v, qint64 from, qint64 to) { return RoundRatio(v * to, from); };
   const qint64 x0 = map(rect.left(), full.width(), decoded.width());
   const qint64 y0 = map(rect.top(), full.height(), decoded.height());
   const qint64 x1 = map(rect.left() + rect.width(), full.width(), decoded.width());
@@ -326,12 +312,6 @@ QString PieceSuffix(PieceName name, ResizeOption resize, const SuffixFields& fie
       break;
   }
   return QString();
-}
-
-int RemainingSeconds(qint64 elapsed_ms, int count, int index) {
-  const double remaining =
-      static_cast<double>(elapsed_ms) * (static_cast<double>(count) / (index + 1) - 1.0) / 1000.0;
-  return static_cast<int>(RoundHalfEven(remaining));
 }
 
 }  // namespace velmora

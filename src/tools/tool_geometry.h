@@ -112,8 +112,4 @@ QRect ScaleRect(const QRect& rect, QSize full, QSize decoded);
 // carry theirs unless NoSuffixes. The whole photo takes the resize option's suffix.
 QString PieceSuffix(PieceName name, ResizeOption resize, const SuffixFields& fields);
 
-// Remaining seconds of a run of `count` photos when photo `index` (0-based) is about to start
-// or has finished, `elapsed_ms` after the start.
-int RemainingSeconds(qint64 elapsed_ms, int count, int index);
-
 }  // namespace velmora

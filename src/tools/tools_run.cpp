@@ -1,5 +1,7 @@
 #include "tools/tools_run.h"
 
+#include "core/rounding.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +182,7 @@ void ToolsRun::PlanPhoto(int index, const QString& source, ToolsPhotoPlan& plan)
   }
   const QString base = OutputBase(settings_.save_folder, name);
   auto fail = [&](const QString& reason) {
-    plan.outcome = PhotoOutcome::kFailed;
+    plan.outcome = ToolsPhotoOutcome::kFailed;
     plan.reason = reason;
     plan.outputs.clear();
   };
@@ -205,7 +207,7 @@ void ToolsRun::PlanPhoto(int index, const QString& source, ToolsPhotoPlan& plan)
   plan.photo_size = *size;
   const std::vector<Piece> pieces = PieceGeometry(options, *size, settings_.frame_size);
   if (pieces.empty()) {
-    plan.outcome = PhotoOutcome::kNoOutput;
+    plan.outcome = ToolsPhotoOutcome::kNoOutput;
     return;
   }
   const QString out_ext = OutputExtension(ext);
@@ -231,9 +233,9 @@ bool ToolsRun::AskQuestions(ToolsPhotoPlan& plan) {
   for (const ToolsOutput& output : plan.outputs) {
     if (!overwrite_.MayWrite(output.path, planned_.ExistsOrPlanned(output.path))) {
       if (overwrite_.cancelled()) {
-        plan.outcome = PhotoOutcome::kStopped;
+        plan.outcome = ToolsPhotoOutcome::kStopped;
       } else {
-        plan.outcome = PhotoOutcome::kSkippedExisting;
+        plan.outcome = ToolsPhotoOutcome::kSkippedExisting;
       }
       return false;
     }
@@ -247,13 +249,13 @@ bool ToolsRun::AskQuestions(ToolsPhotoPlan& plan) {
 
 void ToolsRun::Process(ToolsPhotoPlan& plan) const {
   auto fail = [&](const QString& reason) {
-    plan.outcome = PhotoOutcome::kFailed;
+    plan.outcome = ToolsPhotoOutcome::kFailed;
     plan.reason = reason;
   };
   if (plan.plain_copy) {
     QString error;
     if (!CopyFileReplacing(plan.source, plan.outputs.front().path, &error)) return fail(error);
-    plan.outcome = PhotoOutcome::kWritten;
+    plan.outcome = ToolsPhotoOutcome::kWritten;
     return;
   }
 
@@ -325,7 +327,7 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
                                   : error);
     }
   }
-  plan.outcome = PhotoOutcome::kWritten;
+  plan.outcome = ToolsPhotoOutcome::kWritten;
 }
 
 ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallbacks& callbacks) {
@@ -345,7 +347,7 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
     for (int q : finished) {
       ToolsPhotoPlan& plan = report.photos[q];
       ++done;
-      if (plan.outcome == PhotoOutcome::kFailed) {
+      if (plan.outcome == ToolsPhotoOutcome::kFailed) {
         const QString line = LogLine(q, FileNameOf(plan.source));
         report.log << line;
         if (callbacks.failed) callbacks.failed(line, plan.reason);
@@ -369,7 +371,7 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
           if (keep_running_) {
             Process(plan);
           } else {
-            plan.outcome = PhotoOutcome::kStopped;
+            plan.outcome = ToolsPhotoOutcome::kStopped;
           }
           board.Finish(q);
         }
@@ -386,16 +388,16 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
     plan.index = q;
     plan.source = run_list[q];
     if (!folder_ok) {
-      plan.outcome = PhotoOutcome::kFailed;
+      plan.outcome = ToolsPhotoOutcome::kFailed;
       plan.reason =
           QStringLiteral("the output folder \"%1\" does not exist").arg(settings_.save_folder);
     } else if (!keep_running_ || overwrite_.cancelled()) {
       // Cancel in a question stops the run from that photo on; the photos before it were
       // settled already and still get written, as in a run that handles one photo at a time.
-      plan.outcome = PhotoOutcome::kStopped;
+      plan.outcome = ToolsPhotoOutcome::kStopped;
     } else {
       PlanPhoto(q, run_list[q], plan);
-      if (plan.outcome == PhotoOutcome::kPending && AskQuestions(plan) && !settings_.dry_run) {
+      if (plan.outcome == ToolsPhotoOutcome::kPending && AskQuestions(plan) && !settings_.dry_run) {
         QStringList writes;
         for (const ToolsOutput& o : plan.outputs) writes << o.path;
         board.Push(q, hazards.Add(q, plan.source, writes));
@@ -418,14 +420,14 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
 
   for (const ToolsPhotoPlan& plan : report.photos) {
     switch (plan.outcome) {
-      case PhotoOutcome::kWritten:
+      case ToolsPhotoOutcome::kWritten:
         ++report.written;
         report.files_written += static_cast<int>(plan.outputs.size());
         break;
-      case PhotoOutcome::kFailed:
+      case ToolsPhotoOutcome::kFailed:
         ++report.failed;
         break;
-      case PhotoOutcome::kPending:  // a dry run's plan
+      case ToolsPhotoOutcome::kPending:  // a dry run's plan
         break;
       default:
         ++report.skipped;

@@ -46,7 +46,7 @@ struct ToolsOutput {
   QSize size;  // of the written picture
 };
 
-enum class PhotoOutcome {
+enum class ToolsPhotoOutcome {
   kPending,
   kWritten,
   kSkippedExisting,  // an output exists and is not to be overwritten
@@ -61,7 +61,7 @@ struct ToolsPhotoPlan {
   bool plain_copy = false;
   QSize photo_size;  // upright; empty for a plain copy
   std::vector<ToolsOutput> outputs;
-  PhotoOutcome outcome = PhotoOutcome::kPending;
+  ToolsPhotoOutcome outcome = ToolsPhotoOutcome::kPending;
   QString reason;  // for kFailed: names the file and what went wrong
 };
 

@@ -1,5 +1,7 @@
 #include "tools/tool_geometry.h"
 
+#include "core/rounding.h"
+
 #include <gtest/gtest.h>
 
 #include "tools/output_names.h"

@@ -91,8 +91,8 @@ TEST_F(ToolsRunTest, SplitOfAMixedBatch) {
   EXPECT_EQ(OutFiles(), QStringList({"wide_Left.jpg", "wide_Right.jpg"}));
   EXPECT_EQ(report.written, 1);
   EXPECT_EQ(report.skipped, 3);
-  EXPECT_EQ(report.photos[1].outcome, PhotoOutcome::kNoOutput);
-  EXPECT_EQ(report.photos[3].outcome, PhotoOutcome::kNoOutput);
+  EXPECT_EQ(report.photos[1].outcome, ToolsPhotoOutcome::kNoOutput);
+  EXPECT_EQ(report.photos[3].outcome, ToolsPhotoOutcome::kNoOutput);
   EXPECT_EQ(SizeOf(Out("wide_Left.jpg")), QSize(200, 300));
   EXPECT_EQ(SizeOf(Out("wide_Right.jpg")), QSize(200, 300));
   // The dark corner block of the photo is in the left piece only.
@@ -119,7 +119,7 @@ TEST_F(ToolsRunTest, ExistingRightPieceAnsweredNoWritesNeitherPiece) {
             QStringList({Out("a_Right.jpg") + QStringLiteral(" already exists.\nOverwrite it?")}));
   EXPECT_FALSE(QFileInfo::exists(Out("a_Left.jpg")));
   EXPECT_EQ(test::ReadFile(Out("a_Right.jpg")), old_right);
-  EXPECT_EQ(report.photos[0].outcome, PhotoOutcome::kSkippedExisting);
+  EXPECT_EQ(report.photos[0].outcome, ToolsPhotoOutcome::kSkippedExisting);
   EXPECT_TRUE(QFileInfo::exists(Out("b_Left.jpg")));
   EXPECT_TRUE(QFileInfo::exists(Out("b_Right.jpg")));
 
@@ -147,8 +147,8 @@ TEST_F(ToolsRunTest, CancelStopsFromThePhotoAskedAbout) {
   EXPECT_EQ(questions_.asked.size(), 1u);
   EXPECT_EQ(SizeOf(Out("a_Long.jpg")), QSize(32, 24));
   EXPECT_EQ(test::ReadFile(Out("b_Long.jpg")), QByteArray("old"));
-  EXPECT_EQ(report.photos[1].outcome, PhotoOutcome::kStopped);
-  EXPECT_EQ(report.photos[2].outcome, PhotoOutcome::kStopped);
+  EXPECT_EQ(report.photos[1].outcome, ToolsPhotoOutcome::kStopped);
+  EXPECT_EQ(report.photos[2].outcome, ToolsPhotoOutcome::kStopped);
   EXPECT_TRUE(report.stopped);
   EXPECT_FALSE(keep_running_);
 }
@@ -162,7 +162,7 @@ TEST_F(ToolsRunTest, StopSkipsThePhotosNotYetStarted) {
 
   const ToolsRunReport report = RunTools(list);
   EXPECT_TRUE(report.stopped);
-  for (int q = 1; q < 5; ++q) EXPECT_EQ(report.photos[q].outcome, PhotoOutcome::kStopped);
+  for (int q = 1; q < 5; ++q) EXPECT_EQ(report.photos[q].outcome, ToolsPhotoOutcome::kStopped);
   EXPECT_LE(OutFiles().size(), 1);
 }
 
@@ -259,7 +259,7 @@ QMap<QString, QByteArray> RunAndCollect(const QStringList& sources, const QStrin
   std::atomic<bool> keep{false};
   const ToolsRunReport report = ToolsRun(s, texts, q, keep).Run(sources);
   for (const auto& photo : report.photos) {
-    EXPECT_EQ(photo.outcome, PhotoOutcome::kWritten) << photo.index << photo.reason.toStdString();
+    EXPECT_EQ(photo.outcome, ToolsPhotoOutcome::kWritten) << photo.index << photo.reason.toStdString();
   }
   QMap<QString, QByteArray> files;
   for (const QString& f : QDir(folder).entryList(QDir::Files)) {
