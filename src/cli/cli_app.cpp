@@ -25,6 +25,7 @@ const char kUsage[] =
     "  update-thumbnail FILE...\n"
     "  strip-exif FILE...\n"
     "  label PATH... -o DIR [options]   the labeling run (see the CLI documentation)\n"
+    "  tools PATH... -o DIR [options]   crop, split, resize, rename or copy\n"
     "  gps FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] FILE...\n";
 
 }  // namespace
@@ -129,6 +130,7 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
           {QStringLiteral("strip-exif"), StripExifCommand},
           {QStringLiteral("gps"), GpsCommand},
           {QStringLiteral("label"), LabelCommand},
+          {QStringLiteral("tools"), ToolsCommand},
       };
   auto it = kCommands.find(command);
   if (it == kCommands.end()) {

@@ -48,5 +48,6 @@ int UpdateThumbnailCommand(const CliContext& ctx, const QStringList& args);
 int StripExifCommand(const CliContext& ctx, const QStringList& args);
 int GpsCommand(const CliContext& ctx, const QStringList& args);
 int LabelCommand(const CliContext& ctx, const QStringList& args);
+int ToolsCommand(const CliContext& ctx, const QStringList& args);
 
 }  // namespace velmora::cli

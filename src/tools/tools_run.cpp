@@ -379,9 +379,10 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
     }
   }
 
-  // Without an output folder every name would point at the file system's root.
-  const bool folder_ok =
-      !settings_.save_folder.isEmpty() && QFileInfo(settings_.save_folder).isDir();
+  // Without an output folder every name would point at the file system's root. A dry run may
+  // plan into a folder that a real run would create first.
+  const bool folder_ok = !settings_.save_folder.isEmpty() &&
+                         (settings_.dry_run || QFileInfo(settings_.save_folder).isDir());
   Hazards hazards;
   for (int q = 0; q < count; ++q) {
     ToolsPhotoPlan& plan = report.photos[q];

@@ -185,5 +185,42 @@ TEST(CliTest, LabelWritesFrameSizedOutputsOfOneOrientation) {
   EXPECT_EQ(RunWith(dir.path(), {"--data-dir", data, "label", a}).status, kExitUsage);  // no -o
 }
 
+TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
+  QTemporaryDir dir;
+  QString data = InstallMinimalData(dir.filePath("data"));
+  test::MakePhoto(dir.filePath("in/a.jpg"), {400, 300});
+  test::MakePhoto(dir.filePath("in/b.jpg"), {300, 400});
+  const QString out = dir.filePath("out");
+  CliRun plan = RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out,
+                                     "--crop", "split-landscape", "--resize", "frame", "--dry-run"});
+  EXPECT_EQ(plan.status, kExitOk) << plan.err.toStdString();
+  EXPECT_TRUE(plan.out.contains(out + "/a_Left.jpg\t480x800")) << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.endsWith("1 written, 1 skipped, 0 failed\n"));
+  EXPECT_FALSE(QFileInfo::exists(out));
+
+  // An existing right piece keeps the whole photo from being split (both pieces or none).
+  test::WriteFile(out + "/a_Right.jpg", "mine");
+  CliRun run = RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out,
+                                    "--crop", "split-landscape"});
+  EXPECT_TRUE(run.out.endsWith("0 written, 2 skipped, 0 failed\n")) << run.out.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(out + "/a_Left.jpg"));
+  EXPECT_EQ(test::ReadFile(out + "/a_Right.jpg"), "mine");
+
+  CliRun renamed = RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out,
+                                        "--resize", "long:100", "--rename", "Trip_{nn}",
+                                        "--start", "1", "--no-suffix", "--sort", "name"});
+  EXPECT_EQ(renamed.status, kExitOk) << renamed.err.toStdString();
+  EXPECT_EQ(DecodeImage(out + "/Trip_01.jpg").image.size(), QSize(100, 75));
+  EXPECT_EQ(DecodeImage(out + "/Trip_02.jpg").image.size(), QSize(75, 100));
+
+  for (const QStringList& bad : {QStringList{"--resize", "long:0"}, QStringList{"--crop", "x"},
+                                 QStringList{"--suffix", "nope=1"}, QStringList{"--sort", "age"}}) {
+    SCOPED_TRACE(bad.join(' ').toStdString());
+    EXPECT_EQ(RunWith(dir.path(), QStringList{"--data-dir", data, "tools", dir.filePath("in"), "-o",
+                                              out} + bad).status,
+              kExitUsage);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::cli
