@@ -2,19 +2,23 @@
 #include <QProcessEnvironment>
 
 #include "app/main_program.h"
+#include "app/work_tabs.h"
 #include "core/ui/message_box.h"
 #include "imaging/imaging_init.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora v2.0"));
+  QApplication::setDesktopFileName(QStringLiteral("velmora"));
   velmora::InitImaging(argv[0]);
 
   velmora::AppState state;
   state.folders = velmora::ResolveFolders(QCoreApplication::applicationDirPath(),
                                           QProcessEnvironment::systemEnvironment());
   velmora::MainProgram window(state);
-  if (!window.installation_ok()) {
+  velmora::InstallWorkTabs(window);
+  if (!window.FormCreate()) {
     velmora::ShowMessage(nullptr, velmora::kFatalInstallLines.join(QLatin1Char('\n')),
                          velmora::MessageType::kError, velmora::MessageButtons::kOk);
     return 1;

@@ -4,20 +4,30 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
-#include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/rounding.h"
+#include "app/app_icon.h"
+#include "app/frame_panel.h"
+#include "app/page_control.h"
+#include "app/settings_tab.h"
+#include "app/skins.h"
+#include "app/start_page.h"
 #include "core/ui/message_box.h"
+#include "core/ui/status_texts.h"
+#include "core/ui/url_opener.h"
 
 namespace velmora {
 namespace {
@@ -29,10 +39,6 @@ struct MenuItem {
   const char* shortcut;
 };
 
-const char* const kSkinNames[kSkinCount] = {"Bionix",     "GameStyle", "iMetal dark", "IPX",
-                                            "Optima",     "FineVector", "VisionEx",   "Cooller",
-                                            "2010 Black", "iMetal",    "Mercury",     "Smart style"};
-
 QAction* AddItem(QMenu* menu, const MenuItem& item) {
   QAction* a = menu->addAction(QString::fromUtf8(item.caption));
   a->setObjectName(QString::fromLatin1(item.object));
@@ -40,45 +46,40 @@ QAction* AddItem(QMenu* menu, const MenuItem& item) {
   return a;
 }
 
+// Calls a hook when the tab that fills it is there.
+template <typename F, typename... Args>
+void Run(const F& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+// The tab widget whose page `page` is, or null.
+QTabWidget* TabWidgetOf(QWidget* page) {
+  auto* stack = page ? qobject_cast<QStackedWidget*>(page->parentWidget()) : nullptr;
+  return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+}
+
+constexpr int kClientWidth = 917;
+constexpr int kClientHeight = 558;
+
 }  // namespace
 
-MainProgram::MainProgram(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+MainProgram::MainProgram(AppState& state, QWidget* parent)
+    : QMainWindow(parent), state_(state), dialogs_(this, state.keep_running) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(state_.main_caption);
+  setWindowIcon(AppIcon());
   BuildWindow();
   BuildMenus();
   BuildStatusBar();
-  prog_panel_->setText(QStringLiteral(" Initializing..."));
-
-  // Installation check: nothing is read or written when the catalogue or settings are missing.
-  installation_ok_ = InstallationComplete(state_.folders);
-  if (!installation_ok_) return;
-  IniFile ini(state_.folders.SettingsFile());
-
-  settings_ = LoadSettings(ini, state_.folders.my_documents_folder);
-  state_.photo_folder = settings_.photo_path;
-  state_.save_folder = settings_.save_path;
-  state_.force_dutch = settings_.force_dutch;
-  state_.language_name = settings_.language;
-  state_.skin_index = settings_.skin;
-
-  BuildLanguageMenu();
-  UpdateClock();
-  if (QAction* skin = findChild<QAction*>(QStringLiteral("Skin%1").arg(state_.skin_index))) {
-    skin->setChecked(true);
-  }
-  LoadLanguage();
-
-  catalogue_ = LoadFrameCatalogue(IniFile(state_.folders.CatalogueFile()));
-
-  prog_panel_->setText(texts_.Text(101));
-  state_.startup_complete = true;
+  web_update_ = new WebUpdate(ReadUpdateConfig(state_.folders), this);
+  ConnectWebUpdate();
 }
 
+MainProgram::~MainProgram() = default;
+
 void MainProgram::BuildWindow() {
-  pages_ = new QTabWidget(this);
+  pages_ = new PageControl(this);
   pages_->setObjectName(QStringLiteral("PageControl1"));
-  pages_->setTabPosition(QTabWidget::East);
   const std::pair<const char*, const char*> tabs[] = {
       {"TabStart", " Start"}, {"TabMachine", " Explorer"}, {"TabFrame", " Labeler"},
       {"TabFun", " Fun frames"}, {"TabTool", " Tools"},    {"TabSettings", " Settings"}};
@@ -88,7 +89,46 @@ void MainProgram::BuildWindow() {
     pages_->addTab(page, QString::fromLatin1(caption));
   }
   setCentralWidget(pages_);
-  setFixedSize(917, 558 + 48);  // the client area plus menu and status bar
+
+  auto fill = [](QWidget* page, QWidget* content) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+  };
+  start_page_ = new StartPage(state_);
+  fill(tab_page(QStringLiteral("TabStart")), start_page_);
+  settings_tab_ = new SettingsTab;
+  fill(tab_page(QStringLiteral("TabSettings")), settings_tab_);
+
+  // The fun frame editor's own page control; its tabs fill the seven pages.
+  fun_pages_ = new QTabWidget;
+  fun_pages_->setObjectName(QStringLiteral("PageControl2"));
+  const std::pair<const char*, const char*> fun_tabs[] = {
+      {"TabFrames", "Frames"}, {"TabArt", "Artwork"}, {"TabMasks", "Masks"},
+      {"TabCalls", "Callouts"}, {"TabText", "Text"},  {"TabVideo", "Video"}, {"TabFX", "FX"}};
+  for (auto [object, caption] : fun_tabs) {
+    auto* page = new QWidget(fun_pages_);
+    page->setObjectName(QString::fromLatin1(object));
+    fun_pages_->addTab(page, QString::fromLatin1(caption));
+  }
+  fill(tab_page(QStringLiteral("TabFun")), fun_pages_);
+
+  // The frame panel stands at the top of the Labeler tab's control column until that tab
+  // places it in its own layout.
+  frame_panel_ = new FramePanel(state_, catalogue_, texts_, tab_page(QStringLiteral("TabFrame")));
+  frame_panel_->setGeometry(8, 8, 236, 170);
+  frame_panel_->update_bound_box = [this] { UpdateBoundBox(); };
+  frame_panel_->move_label_to_default = [this] { Run(hooks.move_label_to_default); };
+  frame_panel_->preview_size = [this] { return hooks.preview_size ? hooks.preview_size() : QSize(); };
+
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { PageChange(); });
+  connect(settings_tab_, &SettingsTab::explorerStyleChanged, this,
+          [this](bool tree_style) { Run(hooks.apply_explorer_style, tree_style); });
+}
+
+QWidget* MainProgram::tab_page(const QString& object_name) const {
+  QWidget* page = findChild<QWidget*>(object_name);
+  return TabWidgetOf(page) ? page : nullptr;
 }
 
 void MainProgram::BuildMenus() {
@@ -97,58 +137,75 @@ void MainProgram::BuildMenus() {
 
   QMenu* file = bar->addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("File1"));
-  AddItem(file, {"Openfolder1", "Open folder", "Ctrl+O"});
-  AddItem(file, {"Addfolder1", "Add folder", nullptr});
-  AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"});
+  connect(AddItem(file, {"Openfolder1", "Open folder", "Ctrl+O"}), &QAction::triggered, this,
+          [this] { Run(hooks.open_folder); });
+  connect(AddItem(file, {"Addfolder1", "Add folder", nullptr}), &QAction::triggered, this,
+          [this] { Run(hooks.add_folder); });
+  connect(AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"}), &QAction::triggered,
+          this, [this] { Run(hooks.print_fun_frame); });
   file->addSeparator();
-  QAction* exit = AddItem(file, {"Exit1", "Exit", "Alt+F4"});
-  connect(exit, &QAction::triggered, this, &MainProgram::ExitClick);
+  connect(AddItem(file, {"Exit1", "Exit", "Alt+F4"}), &QAction::triggered, this,
+          &MainProgram::ExitClick);
 
   QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(QStringLiteral("Tools1"));
-  AddItem(tools, {"Savepreset1", "Save preset", nullptr});
-  AddItem(tools, {"GPSlocations1", "GPS locations", nullptr});
+  connect(AddItem(tools, {"Savepreset1", "Save preset", nullptr}), &QAction::triggered, this,
+          [this] { Run(hooks.save_preset); });
+  connect(AddItem(tools, {"GPSlocations1", "GPS locations", nullptr}), &QAction::triggered, this,
+          [this] { Run(hooks.show_locator); });
 
   auto radio_menu = [&](const char* object, const char* title,
-                        std::initializer_list<MenuItem> items) {
+                        std::initializer_list<MenuItem> items, auto handler) {
     QMenu* menu = bar->addMenu(QString::fromLatin1(title));
     menu->setObjectName(QString::fromLatin1(object));
     auto* group = new QActionGroup(menu);
+    int k = 0;
     for (const MenuItem& item : items) {
       QAction* a = AddItem(menu, item);
       a->setCheckable(true);
       group->addAction(a);
+      connect(a, &QAction::triggered, this, [this, handler, k] { handler(this, k); });
+      ++k;
     }
     group->actions().first()->setChecked(true);
-    return menu;
   };
-  radio_menu("View1", "View", {{"List1", "List", nullptr}, {"Smallicons1", "Small icons", nullptr},
-                               {"Icons1", "Icons", nullptr}, {"Images1", "Images", nullptr}});
-  radio_menu("Sort1", "Sort", {{"Date1", "Date", nullptr}, {"Name1", "Name", nullptr},
-                               {"Fsiz1", "Size", nullptr}, {"Size1", "Pixel size", nullptr}});
+  radio_menu("View1", "View",
+             {{"List1", "List", nullptr}, {"Smallicons1", "Small icons", nullptr},
+              {"Icons1", "Icons", nullptr}, {"Images1", "Images", nullptr}},
+             [](MainProgram* w, int k) { Run(w->hooks.set_list_view_mode, k); });
+  radio_menu("Sort1", "Sort",
+             {{"Date1", "Date", nullptr}, {"Name1", "Name", nullptr},
+              {"Fsiz1", "Size", nullptr}, {"Size1", "Pixel size", nullptr}},
+             [](MainProgram* w, int k) { Run(w->hooks.sort_multi_view, k); });
 
   QMenu* support = bar->addMenu(QStringLiteral("Support"));
   support->setObjectName(QStringLiteral("Support1"));
-  AddItem(support, {"Help1", "Help", "Ctrl+H"});
-  AddItem(support, {"Checkforupdate1", "Check for update", nullptr});
+  connect(AddItem(support, {"Help1", "Help", "Ctrl+H"}), &QAction::triggered, this,
+          &MainProgram::ShowHelp);
+  connect(AddItem(support, {"Checkforupdate1", "Check for update", nullptr}), &QAction::triggered,
+          this, &MainProgram::ShowWebUpdate);
   language_menu_ = support->addMenu(QStringLiteral("Language"));
   language_menu_->setObjectName(QStringLiteral("Language1"));
   language_group_ = new QActionGroup(language_menu_);
   QMenu* skins = support->addMenu(QStringLiteral("Skin"));
   skins->setObjectName(QStringLiteral("Skin1"));
-  auto* skin_group = new QActionGroup(skins);
+  skin_group_ = new QActionGroup(skins);
   for (int i = 0; i < kSkinCount; ++i) {
     QAction* a = skins->addAction(QString::fromLatin1(kSkinNames[i]));
-    a->setObjectName(QStringLiteral("Skin%1").arg(i));
+    a->setObjectName(QStringLiteral("SkinItem%1").arg(i));
     a->setCheckable(true);
-    skin_group->addAction(a);
+    skin_group_->addAction(a);
+    connect(a, &QAction::triggered, this, [this, i] { SelectSkin(i); });
   }
   support->addSeparator();
-  AddItem(support, {"Aboutus1", "About us", nullptr});
+  connect(AddItem(support, {"Aboutus1", "About us", nullptr}), &QAction::triggered, this,
+          &MainProgram::ShowAboutUs);
 }
 
 void MainProgram::BuildStatusBar() {
   QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setSizeGripEnabled(false);
   prog_panel_ = new QLabel(bar);
   prog_panel_->setObjectName(QStringLiteral("ProgPanel"));
   prog_panel_->setFixedWidth(105);
@@ -156,12 +213,14 @@ void MainProgram::BuildStatusBar() {
   prog_gauge_->setObjectName(QStringLiteral("ProgGauge"));
   prog_gauge_->setTextVisible(false);
   prog_gauge_->setValue(0);
+  prog_gauge_->setMaximumHeight(14);
+  // The design widths are minimums: a wider font or a longer translation still shows whole.
   auto* video = new QLabel(QStringLiteral(" OFF"), bar);
   video->setObjectName(QStringLiteral("VideoPanel"));
-  video->setFixedWidth(55);
+  video->setMinimumWidth(55);
   auto* popup = new QLabel(QStringLiteral("PopUpPanel"), bar);
   popup->setObjectName(QStringLiteral("PopUpPanel"));
-  popup->setFixedWidth(48);
+  popup->setMinimumWidth(48);
   time_date_ = new QLabel(bar);
   time_date_->setObjectName(QStringLiteral("TimeDate"));
   bar->addWidget(prog_panel_);
@@ -171,21 +230,43 @@ void MainProgram::BuildStatusBar() {
   bar->addWidget(time_date_);
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
-  connect(timer1_, &QTimer::timeout, this, &MainProgram::UpdateClock);
-  timer1_->start(1000);
+  timer1_->setInterval(1000);
+  connect(timer1_, &QTimer::timeout, this, &MainProgram::ShowDateTime);
+  timer1_->start();
+
+  // The client area (tabs and status bar) is 917 x 558; the menu bar comes on top of it.
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
 }
 
-void MainProgram::UpdateClock() {
-  QString text = QLocale().toString(QDateTime::currentDateTime(),
-                                    QStringLiteral(" d MMMM yyyy   hh:mm"));
+void MainProgram::ShowClock(bool at_start) {
+  const QString text = ClockText(QDateTime::currentDateTime(), QLocale(), !at_start);
   time_date_->setText(text);
-  time_date_->setFixedWidth(static_cast<int>(RoundHalfEven(text.size() * 5.75)));
+  // The panel is sized once, at start; never narrower than the text in the font in use.
+  if (at_start) {
+    time_date_->setFixedWidth(std::max(
+        ClockPanelWidth(text), time_date_->fontMetrics().horizontalAdvance(text + "   ") + 8));
+  }
+}
+
+void MainProgram::ShowDateTime() {
+  ShowClock(false);
+  const QString remaining = RemainingTimeText(texts_.Text(75), state_.remaining_seconds);
+  if (state_.labeling_active) {
+    if (auto* label = findChild<QLabel*>(QStringLiteral("Label60"))) label->setText(remaining);
+  }
+  if (state_.tools_active) {
+    if (auto* label = findChild<QLabel*>(QStringLiteral("Label67"))) label->setText(remaining);
+  }
 }
 
 void MainProgram::BuildLanguageMenu() {
   language_names_ = ListLanguages(state_.folders.language_folder);
   for (int k = 0; k < language_names_.size(); ++k) {
     QAction* a = language_menu_->addAction(LanguageMenuCaption(k + 1, language_names_[k]));
+    a->setObjectName(QStringLiteral("LanguageItem%1").arg(k));
     a->setCheckable(true);
     a->setChecked(language_names_[k] == state_.language_name);
     language_group_->addAction(a);
@@ -196,6 +277,7 @@ void MainProgram::BuildLanguageMenu() {
 void MainProgram::LoadLanguage() {
   texts_ = LanguageTexts::Load(
       LanguageFileName(state_.folders.language_folder, state_.language_name));
+  dialogs_.SetDialogTexts(texts_.DialogTexts());
   state_.applying_language = true;
   ApplyTexts(QStringLiteral("TForm1"), this);
   state_.applying_language = false;
@@ -221,17 +303,17 @@ void MainProgram::ApplyTexts(const QString& form, QWidget* root) {
           combo->setCurrentIndex(0);
         }
         break;
-      case ControlTextKind::kCaption:
-      case ControlTextKind::kDialogTitle: {
-        int tab = pages_->indexOf(root->findChild<QWidget*>(a.object));
-        if (tab >= 0) {
-          pages_->setTabText(tab, a.text);
-        } else if (QObject* o = root->findChild<QObject*>(a.object)) {
-          if (o->metaObject()->indexOfProperty("text") >= 0) {
-            o->setProperty("text", a.text);
-          } else if (o->metaObject()->indexOfProperty("title") >= 0) {
-            o->setProperty("title", a.text);
-          }
+      case ControlTextKind::kDialogTitle:
+        if (auto* dialog = root->findChild<QWidget*>(a.object)) dialog->setWindowTitle(a.text);
+        break;
+      case ControlTextKind::kCaption: {
+        QWidget* widget = root->findChild<QWidget*>(a.object);
+        if (QTabWidget* tabs = TabWidgetOf(widget)) {
+          tabs->setTabText(tabs->indexOf(widget), a.text);
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+          group->setTitle(a.text);
+        } else if (widget && widget->metaObject()->indexOfProperty("text") >= 0) {
+          widget->setProperty("text", a.text);
         }
         break;
       }
@@ -244,23 +326,59 @@ void MainProgram::SelectLanguage(int index) {
   language_group_->actions().at(index)->setChecked(true);
   state_.language_name = language_names_[index];
   LoadLanguage();
+  Run(hooks.assign_viewer_texts);
   ShowMessage(this, texts_.Text(265), MessageType::kInformation, MessageButtons::kOk);
 }
 
-void MainProgram::SaveSettings() {
-  if (settings_saved_ || !installation_ok_) return;
-  settings_saved_ = true;
-  Settings s = settings_;
-  s.photo_path = state_.photo_folder;
-  s.save_path = state_.save_folder;
-  s.language = state_.language_name;
-  s.skin = state_.skin_index;
-  IniFile ini(state_.folders.SettingsFile());
-  velmora::SaveSettings(ini, s, {settings_.make, settings_.model});
+void MainProgram::PageChange() {
+  if (!state_.labeler_stale || state_.last_photo_index < 0 ||
+      state_.labeler_photo == state_.current_photo) {
+    return;
+  }
+  if (!QFileInfo(state_.photo_folder).isDir()) {
+    state_.photo_folder = state_.folders.my_documents_folder;
+    return;
+  }
+  if (pages_->currentWidget() == tab_page(QStringLiteral("TabFrame")) && hooks.prepare_preview &&
+      !hooks.prepare_preview()) {
+    return;  // the photo's file is gone: the labeler keeps its previous photo
+  }
+  if (hooks.locator_open && hooks.locator_open()) Run(hooks.refresh_locator);
+}
+
+void MainProgram::SelectSkin(int index) {
+  if (state_.startup_complete && index >= 0 && index < kSkinCount) {
+    ActivateSkin(index);
+    skin_group_->actions().at(index)->setChecked(true);
+  }
+  AdjustSkinLayout(this);
+}
+
+void MainProgram::ShowHelp() {
+  const QString page = QDir(state_.folders.installation_data_folder)
+                           .filePath(QStringLiteral("Help/index.html"));
+  if (!QFileInfo(page).isFile()) {
+    ShowMessage(this, QStringLiteral("%1: the help page is missing.").arg(page),
+                MessageType::kError, MessageButtons::kOk);
+    return;
+  }
+  OpenUrl(QUrl::fromLocalFile(page));
+}
+
+void MainProgram::ShowAboutUs() {
+  AboutBox::Content content;
+  auto* picture = findChild<QLabel*>(QStringLiteral("AboutImg"));
+  content.image = picture ? picture->pixmap() : AppIconPixmap(48);
+  content.caption = texts_.Text(184) + QStringLiteral(" Velmora");
+  content.version = QString::fromLatin1(kInstalledVersion);
+  content.description = texts_.Text(181);
+  content.line2 = texts_.Text(182);
+  content.line3 = texts_.Text(183);
+  dialogs_.ShowAboutBox(content);
 }
 
 void MainProgram::ExitClick() {
-  if (settings_.show_warnings &&
+  if (settings_tab_->show_warnings() &&
       ShowMessage(this, texts_.Text(261) + QLatin1Char('\n') + texts_.Text(262),
                   MessageType::kConfirmation, MessageButtons::kYesNo) == kButtonNo) {
     return;
@@ -272,6 +390,11 @@ void MainProgram::ExitClick() {
 void MainProgram::closeEvent(QCloseEvent* event) {
   SaveSettings();
   event->accept();
+}
+
+void MainProgram::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  QMainWindow::changeEvent(event);
 }
 
 }  // namespace velmora

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "core/frame_catalogue.h"
+#include "core/settings.h"
+#include "tools/output_names.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QSlider;
+
+namespace velmora {
+
+// The Settings tab: the preferences the runs read when they act, the frame summary of
+// " Initial settings ", the output suffixes and the hidden run log Dump.
+class SettingsTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SettingsTab(QWidget* parent = nullptr);
+
+  // Settings load: sets the controls in the settings file's order, so that their handlers run
+  // as each one is set (JPGLbl follows the slider, ExplorerBox reports its style).
+  // `set_clip_bar` sets the Labeler's clipped-area slider at its place in that order.
+  void LoadFromSettings(const Settings& settings, const std::function<void(int)>& set_clip_bar);
+  // The preferences as the controls hold them, for settings save.
+  void ReadInto(Settings* settings) const;
+
+  void ShowFrameSummary(const FrameSummary& summary);
+  // The suffix fields and "Turn off file extensions", for the runs' output names.
+  SuffixFields Suffixes() const;
+
+  bool open_folder() const;
+  bool show_warnings() const;
+  bool auto_enlarge() const;
+  bool confirm_delete() const;
+  bool keep_exif() const;
+  bool lossless() const;
+  bool autoselect() const;
+  int jpeg_quality() const;
+  ResampleChoice resample() const;
+
+  // One "Exception: %d = %s" line per photo a labeling run could not label.
+  void AddDumpLine(const QString& line);
+
+  // SetPreferences: shows the JPEG quality beside its slider.
+  void SetPreferences();
+  // TurnOffFileExt: the suffix fields are disabled and the warning shown while the
+  // "Turn off file extensions" box is ticked.
+  void TurnOffFileExt();
+
+ Q_SIGNALS:
+  // ExplorerBox was set (by the user or the settings load).
+  void explorerStyleChanged(bool tree_style);
+
+ private:
+  QCheckBox* folder_box_;
+  QCheckBox* warn_box_;
+  QCheckBox* auto_box_;
+  QCheckBox* delete_box_;
+  QCheckBox* explorer_box_;
+  QCheckBox* auto_sel_box_;
+  QCheckBox* file_ext_box_;
+  QLabel* overwrite_warning_;
+  QSlider* jpg_quality_bar_;
+  QLabel* jpg_lbl_;
+  QCheckBox* keep_exif_box_;
+  QCheckBox* lossless_;
+  QRadioButton* rb_[4];
+  QLabel* summary_[7];
+  QLineEdit* left_edit_;
+  QLineEdit* right_edit_;
+  QLineEdit* top_edit_;
+  QLineEdit* bottom_edit_;
+  QLineEdit* l2p_edit_;
+  QLineEdit* p2l_edit_;
+  QLineEdit* long_edit_;
+  QLineEdit* short_edit_;
+  QLineEdit* resize_edit_;
+  QLineEdit* match_edit_;
+  QLineEdit* framed_edit_;
+  QLineEdit* gps_edit_;
+  QPlainTextEdit* dump_;
+};
+
+}  // namespace velmora

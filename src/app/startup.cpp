@@ -1,0 +1,216 @@
+// The start-up sequence, the settings flow between the file and the controls, and the shell's
+// part of the frame size updates.
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include "app/frame_panel.h"
+#include "app/main_program.h"
+#include "app/settings_tab.h"
+#include "app/skins.h"
+#include "app/start_page.h"
+#include "core/ui/message_box.h"
+#include "core/ui/roll_up_panel.h"
+#include "explorer/photo_info.h"
+#include "labeler/label_style.h"
+
+namespace velmora {
+namespace {
+
+// The six panels whose roll-up state the settings keep, in the order of "RollUpState".
+constexpr const char* kRollUpPanels[6] = {"GroupBox9", "GroupBox15", "GroupBox1",
+                                          "GroupBox2", "GroupBox5",  "GroupBox6"};
+
+template <typename F, typename... Args>
+void Run(const F& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+bool MainProgram::FormCreate() {
+  // 1. The shared state starts with its initial values: AppState is made fresh for the run.
+  state_.startup_complete = false;
+  // 2.
+  state_.preset_name = QStringLiteral("Default");
+  state_.main_caption = QStringLiteral("Velmora");
+  setWindowTitle(state_.main_caption);
+  // 3.
+  Run(hooks.fill_color_filters);
+  // 4.
+  Run(hooks.create_work_objects);
+  pages_->setCurrentWidget(tab_page(QStringLiteral("TabStart")));
+  fun_pages_->setCurrentIndex(0);
+  start_page_->PlaceFrontPicture();
+  start_page_->SetPictureSources(
+      {state_.folders.installation_data_folder + QStringLiteral("/Samples"),
+       state_.folders.installation_data_folder + QStringLiteral("/Resources")});
+  prog_panel_->setText(QStringLiteral(" Initializing..."));
+  // 5. and 7.: the folders were computed from the program's place and the environment.
+  // 6. Installation check: nothing is read or written when the catalogue or settings are
+  // missing.
+  installation_ok_ = InstallationComplete(state_.folders);
+  if (!installation_ok_) return false;
+  const IniFile ini(state_.folders.SettingsFile());
+  ConnectRollUpPanels();
+  // 8.
+  LoadGeneralSettings(ini);
+  // 9.
+  BuildLanguageMenu();
+  // 10.
+  ShowClock(true);
+  // 11.
+  if (QAction* skin = skin_group_->actions().value(state_.skin_index)) skin->setChecked(true);
+  ActivateSkin(state_.skin_index);
+  SelectSkin(-1);
+  // 12.
+  Run(hooks.apply_explorer_style, settings_.explorer_type);
+  // 13.
+  LoadLanguage();
+  // 14.
+  const QStringList families = InstalledFontFamilies();
+  Run(hooks.fill_font_lists, families);
+  // 15.
+  RestorePanels();
+  // 16.
+  Run(hooks.select_label_font, ChooseLabelFontFamily(settings_.font_name, families));
+  // 17. and 18.
+  Run(hooks.create_preview_layers);
+  Run(hooks.prepare_label_font);
+  // 19.
+  catalogue_ = LoadFrameCatalogue(IniFile(state_.folders.CatalogueFile()));
+  if (!catalogue_.problems.isEmpty()) {
+    ShowMessage(this,
+                QStringLiteral("%1: these entries were skipped:\n%2")
+                    .arg(state_.folders.CatalogueFile(), catalogue_.problems.join('\n')),
+                MessageType::kError, MessageButtons::kOk);
+  }
+  frame_panel_->FillMakes();
+  // 20.
+  Run(hooks.load_photo_folder, state_.photo_folder);
+  Run(hooks.load_resource_libraries);
+  // 21.
+  frame_panel_->RestoreChoice(settings_);
+  UpdateFrameSummary();
+  // 22.
+  Run(hooks.draw_label_preview);
+  Run(hooks.fill_preset_list);
+  // 23.
+  prog_panel_->setText(texts_.Text(101));
+  state_.startup_complete = true;
+  return true;
+}
+
+void MainProgram::LoadGeneralSettings(const IniFile& ini) {
+  settings_ = LoadSettings(ini, state_.folders.my_documents_folder);
+  state_.photo_folder = settings_.photo_path;
+  state_.save_folder = settings_.save_path;
+  // The controls in the file's order; each one's handler runs as it is set.
+  settings_tab_->LoadFromSettings(settings_, [this](int clipped) {
+    if (auto* bar = findChild<QAbstractSlider*>(QStringLiteral("ClipBar"))) bar->setValue(clipped);
+  });
+  state_.force_dutch = settings_.force_dutch;
+  if (auto* dates = findChild<QComboBox*>(QStringLiteral("DateBox"));
+      dates && settings_.date_format < dates->count()) {
+    dates->setCurrentIndex(settings_.date_format);
+  }
+  state_.language_name = settings_.language;
+  state_.skin_index = settings_.skin;
+  if (auto* label = findChild<QLabel*>(QStringLiteral("Label22"))) {
+    label->setText(ShortenPath(state_.photo_folder));
+    label->setToolTip(state_.photo_folder);
+  }
+  Run(hooks.point_explorer_at, state_.photo_folder);
+}
+
+void MainProgram::ConnectRollUpPanels() {
+  for (RollUpPanel* panel : findChildren<RollUpPanel*>()) {
+    connect(panel, &RollUpPanel::rollUpChanged, this, &MainProgram::ChangeRollUpState,
+            Qt::UniqueConnection);
+  }
+}
+
+void MainProgram::RestorePanels() {
+  for (int k = 0; k < 6; ++k) {
+    if (auto* panel = findChild<RollUpPanel*>(QString::fromLatin1(kRollUpPanels[k]))) {
+      panel->setRolledUp(settings_.rolled_up[k]);
+    }
+  }
+}
+
+void MainProgram::ChangeRollUpState() { RestackPanelColumns(this); }
+
+void MainProgram::FormActivate() {
+  if (!state_.startup_complete) return;
+  Run(hooks.assign_viewer_texts);
+  prog_gauge_->setValue(0);
+  Run(hooks.activate_work_windows);
+  if (state_.last_photo_index > 0) Run(hooks.select_photo, 0);
+}
+
+void MainProgram::UpdateBoundBox() {
+  if (!state_.startup_complete || state_.last_photo_index < 0 || state_.filling_models) return;
+  const std::optional<QSize> size = FrameSizeFromEdits(frame_panel_->edits());
+  if (!size) return;
+  state_.frame_size = *size;
+  Run(hooks.draw_bound_box);
+  if (auto* match = findChild<QAbstractButton*>(QStringLiteral("Res_4"))) {
+    match->setText(QStringLiteral("%1 (%2 x %3)")
+                       .arg(texts_.Text(130))
+                       .arg(size->width())
+                       .arg(size->height()));
+  }
+  UpdateFrameSummary();
+}
+
+void MainProgram::UpdateFrameSummary() {
+  settings_tab_->ShowFrameSummary(velmora::UpdateFrameSummary(
+      texts_, frame_panel_->make_text(), frame_panel_->model_text(), frame_panel_->edits(),
+      state_.photo_folder));
+}
+
+void MainProgram::SaveSettings() {
+  if (settings_saved_ || !installation_ok_) return;
+  settings_saved_ = true;
+  Settings s = settings_;
+  s.photo_path = state_.photo_folder;
+  s.save_path = state_.save_folder;
+  s.manual_size = frame_panel_->manual();
+  s.manual_width = frame_panel_->edits().edit1;
+  s.manual_height = frame_panel_->edits().edit2;
+  // Controls of the working tabs count when those tabs are there; otherwise the values read
+  // at start-up are written back.
+  const std::pair<const char*, bool Settings::*> buttons[] = {{"BoldBtn", &Settings::font_bold},
+                                                              {"ItalicBtn", &Settings::font_italic},
+                                                              {"ShadowBtn", &Settings::font_shadow},
+                                                              {"OutlineBtn", &Settings::outline}};
+  for (auto [name, field] : buttons) {
+    if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) s.*field = b->isChecked();
+  }
+  if (auto* bar = findChild<QAbstractSlider*>(QStringLiteral("ClipBar"))) s.clipped_areas = bar->value();
+  if (auto* fonts = findChild<QComboBox*>(QStringLiteral("FontBox")); fonts && fonts->currentIndex() >= 0) {
+    s.font_name = fonts->currentText();
+  }
+  if (auto* dates = findChild<QComboBox*>(QStringLiteral("DateBox"))) s.date_format = dates->currentIndex();
+  for (int k = 0; k < 6; ++k) {
+    if (auto* panel = findChild<RollUpPanel*>(QString::fromLatin1(kRollUpPanels[k]))) {
+      s.rolled_up[k] = panel->rolledUp();
+    }
+  }
+  s.language = state_.language_name;
+  s.skin = state_.skin_index;
+  settings_tab_->ReadInto(&s);
+
+  IniFile ini(state_.folders.SettingsFile());
+  if (!velmora::SaveSettings(ini, s, {frame_panel_->make_index(), frame_panel_->model_index()})) {
+    ShowMessage(this, QStringLiteral("The settings could not be saved: %1").arg(ini.error()),
+                MessageType::kError, MessageButtons::kOk);
+  }
+}
+
+}  // namespace velmora
