@@ -99,6 +99,7 @@ QString SafeClientFileName(const QString& name) {
 }
 
 QUrl SecureUrl(const QString& address, const QUrl& base) {
+  if (address.trimmed().isEmpty()) return QUrl();
   QUrl url(address.trimmed(), QUrl::StrictMode);
   if (url.isRelative() && base.isValid()) url = base.resolved(url);
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
