@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QCalendarWidget;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace velmora {
+
+// The date dialog (object name TForm3): a calendar and three spin edits for the time. Not
+// modal, so photos can be selected while it is open; OK and Cancel only hide it, and whoever
+// opened it acts on okClicked.
+class NewDate : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit NewDate(QWidget* parent = nullptr);
+
+  // The dialog's date text, "2009:08:01 07:05:30".
+  QString MyNewDate() const;
+  QDate date() const;
+
+  // Fills the controls; shows the dialog (centred on its owner) unless it is already shown.
+  void SetDateTime(const QDate& date, int hour, int minute, int second);
+  void ShowOnce();
+
+  QCalendarWidget* month_calendar = nullptr;
+  QSpinBox* hour = nullptr;
+  QSpinBox* minute = nullptr;
+  QSpinBox* second = nullptr;
+  QPushButton* ok_button = nullptr;
+  QPushButton* cancel_button = nullptr;
+
+ Q_SIGNALS:
+  void okClicked();
+
+ private:
+  void OKClick();
+  void CancelClick();
+};
+
+}  // namespace velmora
