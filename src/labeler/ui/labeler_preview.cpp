@@ -1,0 +1,165 @@
+// The Labeler tab's preview: the photo as the frame shows it, the bound box, where the label
+// goes and the label dragged with the mouse.
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "core/language_texts.h"
+#include "core/ui/message_box.h"
+#include "explorer/photo_list.h"
+#include "imaging/codec.h"
+#include "labeler/preview_placement.h"
+#include "labeler/ui/labeler_tab.h"
+#include "labeler/ui/text_view.h"
+
+namespace velmora {
+
+bool LabelerTab::PreparePreview() {
+  const PhotoList* photos = Photos();
+  if (!photos || state_.current_photo < 0 || state_.current_photo > photos->LastPhotoIndex()) {
+    return false;
+  }
+  const QString path = photos->items()[state_.current_photo];
+  if (!QFileInfo(path).isFile()) return false;
+  DecodeOptions options;
+  options.fail_on_truncated = false;  // a damaged photo can still be looked at
+  const DecodeResult decoded = DecodeImage(path, options);
+  if (!decoded.ok()) {
+    ShowMessage(this, decoded.error, MessageType::kError, MessageButtons::kOk);
+    return false;
+  }
+  const bool auto_enlarge = services_.auto_enlarge ? services_.auto_enlarge() : true;
+  const PreparedPreview prepared =
+      PreparePreviewImage(decoded.image, auto_enlarge, state_.frame_size);
+  preview_ = prepared.image;
+
+  PlacePreviewPanel();
+  orientation_label_->setText(texts_.Text(OrientationTextNumber(preview_.size())));
+  text_view_->SetPreview(preview_, scale_);
+
+  // The frame size turned like the photo, the bound box and the label's place.
+  if (services_.fill_models) {
+    services_.fill_models();
+  } else {
+    state_.frame_size = OrientFrameSize(state_.frame_size, preview_.size());
+    DrawBoundBoxLayer();
+    MoveLabelToDefault();
+  }
+  UpdateTextDraw(LabelRedrawSource::kOther);
+
+  state_.labeler_stale = false;
+  state_.labeler_photo = state_.current_photo;
+  {
+    const QSignalBlocker block(photo_stepper_);
+    photo_stepper_->setRange(0, std::max(0, photos->LastPhotoIndex()));
+    photo_stepper_->setValue(state_.current_photo);
+  }
+  const bool warn = services_.show_warnings ? services_.show_warnings() : true;
+  if (prepared.smaller_than_frame && warn) {
+    ShowMessage(this, texts_.Text(245) + QLatin1Char('\n') + texts_.Text(246),
+                MessageType::kInformation, MessageButtons::kOk);
+  }
+  return true;
+}
+
+void LabelerTab::PlacePreviewPanel() {
+  const LabelPanelLayout layout = LayoutLabelPanel(preview_.size(), panel6_->size());
+  label_panel_->setGeometry(layout.panel);
+  scale_ = layout.scale;
+  this_only_box_->adjustSize();
+  this_only_box_->move(layout.this_only_box);
+  time_label_->adjustSize();
+  time_label_->resize(std::max(time_label_->width(), 260), time_label_->height());
+  time_label_->move(layout.time_label);
+  // The photo stepper at the right end of the row of "This picture only".
+  photo_stepper_->adjustSize();
+  photo_stepper_->move(layout.panel.right() + 1 - photo_stepper_->width(),
+                       layout.this_only_box.y() - 2);
+  if (!preview_.isNull()) text_view_->SetPreview(preview_, scale_);
+}
+
+FrameEdits LabelerTab::CurrentFrameEdits() const {
+  if (services_.frame_edits) return services_.frame_edits();
+  return {QString::number(state_.frame_size.width()), QString::number(state_.frame_size.height())};
+}
+
+void LabelerTab::DrawBoundBoxLayer() {
+  if (preview_.isNull()) return;
+  BoundBoxRequest request;
+  request.startup_complete = state_.startup_complete;
+  request.last_photo_index = state_.last_photo_index;
+  request.filling_models = state_.filling_models;
+  request.edits = CurrentFrameEdits();
+  request.preview_size = preview_.size();
+  request.clip = clip_bar_->value();
+  const std::optional<BoundBoxUpdate> update = UpdateBoundBox(request);
+  if (!update) return;
+  state_.frame_size = update->frame_size;
+  area_ = update->area;
+  state_.frame_area = area_.size;
+  state_.frame_area_offset = area_.offset;
+  text_view_->SetBoundBox(update->bound_box);
+}
+
+void LabelerTab::ClippedAreas() {
+  if (services_.update_bound_box) {
+    services_.update_bound_box();
+  } else {
+    DrawBoundBoxLayer();
+  }
+}
+
+void LabelerTab::MoveLabelToDefault() {
+  label_position_ =
+      DefaultLabelPosition(label_position_, area_, LabelTextWidthWithBlank(), scale_,
+                           label_panel_->size(), alignment_.h_align, alignment_.v_align);
+  text_view_->MoveLabel(label_position_);
+}
+
+void LabelerTab::SetAlignment(AlignButton button) {
+  velmora::SetAlignment(alignment_, button);
+  ShowAlignment();
+  UpdateTextDraw(LabelRedrawSource::kOther);
+}
+
+void LabelerTab::BeginDrag(QPoint mouse) {
+  BeginLabelDrag(drag_, alignment_, mouse, scale_, label_position_);
+  state_.label_v_align = alignment_.v_align;
+}
+
+void LabelerTab::Drag(QPoint mouse) {
+  if (!drag_.dragging) return;
+  label_position_ = DragLabel(drag_, mouse, scale_, label_position_);
+  text_view_->MoveLabel(label_position_);
+}
+
+void LabelerTab::ShowNextLabelPhoto(int position) {
+  const PhotoList* photos = Photos();
+  if (!photos || photos->LastPhotoIndex() < 0) return;
+  state_.labeler_stale = true;
+  state_.current_photo = std::clamp(position, 0, photos->LastPhotoIndex());
+  if (services_.page_change) {
+    services_.page_change();
+  } else {
+    PreparePreview();
+  }
+}
+
+void LabelerTab::LoadLabelerPhoto(int index) {
+  const PhotoList* photos = Photos();
+  if (!photos || photos->LastPhotoIndex() < 0) return;
+  state_.current_photo = index >= 0 && index <= photos->LastPhotoIndex() ? index : 0;
+  state_.labeler_stale = true;
+  state_.labeler_photo = -1;
+  if (isVisible()) PreparePreview();
+}
+
+LabelOrientation LabelerTab::StoreLabelFractions() {
+  const int text_width = LabelTextWidth(LabelFont(style_, style_.font_size), label_text_);
+  return velmora::StoreLabelFractions(state_.label_fractions, area_, label_position_, text_width);
+}
+
+}  // namespace velmora

@@ -1,0 +1,500 @@
+#include "tools/ui/tools_tab.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include "core/language_texts.h"
+#include "core/ui/message_box.h"
+#include "core/ui/roll_up_panel.h"
+#include "core/ui/run_time_dialogs.h"
+#include "core/ui/status_texts.h"
+#include "core/ui/url_opener.h"
+#include "explorer/photo_list.h"
+#include "labeler/label_text.h"
+#include "tools/ui/tools_view_widget.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kColumnWidth = 262;  // the right-hand panel column
+constexpr int kMargin = 8;
+
+template <typename T>
+T Get(const std::function<T()>& getter, T fallback) {
+  return getter ? getter() : fallback;
+}
+
+QRadioButton* AddRadio(QWidget* parent, const char* name, const char* caption) {
+  auto* radio = new QRadioButton(QString::fromUtf8(caption), parent);
+  radio->setObjectName(QString::fromLatin1(name));
+  return radio;
+}
+
+QLineEdit* AddEdit(QWidget* parent, const char* name, const char* text, int width) {
+  auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  if (width > 0) edit->setFixedWidth(width);
+  return edit;
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+}  // namespace
+
+// A tools run in progress: what the worker thread reads, owned by the tab until it ends.
+struct ToolsTab::Job {
+  Job(QObject* context, RunQuestions& window_questions, const LanguageTexts& language,
+      ToolsRunSettings settings, std::atomic<bool>& keep_running)
+      : texts(language),
+        questions(context, window_questions),
+        run(std::move(settings), texts, questions, keep_running) {}
+
+  LanguageTexts texts;  // a copy: a language load during the run does not touch the worker's
+  QuestionsFromWorker questions;
+  ToolsRun run;
+  QStringList run_list;
+  ToolsRunReport report;
+};
+
+ToolsTab::ToolsTab(AppState& state, const LanguageTexts& texts, ToolsTabServices services,
+                   QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      texts_(texts),
+      services_(std::move(services)),
+      questions_(this, [this] { return texts_.Text(160); }) {
+  setObjectName(QStringLiteral("ToolsTab"));
+  BuildControls();
+}
+
+ToolsTab::~ToolsTab() {
+  if (worker_) {
+    // The window goes away during a run: stop it and let no question wait for this window.
+    state_.keep_running = false;
+    job_->questions.Abandon();
+    worker_->wait();
+  }
+}
+
+void ToolsTab::BuildControls() {
+  sort_button_ = new QToolButton(this);
+  sort_button_->setObjectName(QStringLiteral("SpeedButton2"));
+  sort_button_->setText(QStringLiteral("\u25BE"));
+  sort_button_->setToolTip(QStringLiteral("Sort"));
+  sort_menu_ = new QMenu(this);
+  sort_menu_->setObjectName(QStringLiteral("PopupToolsMenu"));
+  auto* sort_group = new QActionGroup(sort_menu_);
+  const std::tuple<const char*, const char*, ToolsSortKey> items[] = {
+      {"Date2", "Date", ToolsSortKey::kDate},
+      {"Name2", "Name", ToolsSortKey::kName},
+      {"Size2", "Pixel size", ToolsSortKey::kPixelSize},
+      {"Fsiz2", "Size", ToolsSortKey::kFileSize}};
+  for (int i = 0; i < 4; ++i) {
+    auto [name, caption, key] = items[i];
+    QAction* a = sort_menu_->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    sort_group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, k = key] { SortToolsView(k); });
+    sort_items_[i] = a;
+  }
+  // ToolsViewPopUp: the menu's top left corner at the button's bottom left corner.
+  connect(sort_button_, &QToolButton::clicked, this, [this] {
+    sort_menu_->popup(sort_button_->mapToGlobal(QPoint(0, sort_button_->height())));
+  });
+
+  const char* const orientation_names[3][2] = {{"RadioButton1", " All pictures"},
+                                               {"RadioButton2", " Landscape only"},
+                                               {"RadioButton3", " Portrait only"}};
+  for (int i = 0; i < 3; ++i) {
+    orientation_[i] = AddRadio(this, orientation_names[i][0], orientation_names[i][1]);
+    // Clicks only: a radio button unchecked by its neighbour does not refill the view again.
+    connect(orientation_[i], &QRadioButton::clicked, this, [this] { ToolViewOrientationSelect(); });
+  }
+  orientation_[0]->setChecked(true);
+
+  panel15_ = new QWidget(this);
+  panel15_->setObjectName(QStringLiteral("Panel15"));
+  auto* panel_layout = new QVBoxLayout(panel15_);
+  panel_layout->setContentsMargins(0, 0, 0, 0);
+  view_ = new ToolsView(panel15_);
+  panel_layout->addWidget(view_);
+  connect(view_, &ToolsView::photoSelected, this, &ToolsTab::ToolsViewImageSelect);
+  connect(view_, &ToolsView::photoDoubleClicked, this, [this](int index) {
+    if (services_.open_viewer) services_.open_viewer(index);
+  });
+  connect(view_, &ToolsView::hoverChanged, this, [this](int index) {
+    if (services_.hover_changed) services_.hover_changed(index);
+  });
+
+  label67_ = AddLabel(this, "Label67", "Est. remaining time: 0 sec");
+  label67_->hide();
+
+  process_selected_ = new QPushButton(QStringLiteral("Process selected images"), this);
+  process_selected_->setObjectName(QStringLiteral("BitBtn2"));
+  process_all_ = new QPushButton(QStringLiteral("Process all images"), this);
+  process_all_->setObjectName(QStringLiteral("BitBtn1"));
+  connect(process_selected_, &QPushButton::clicked, this, [this] { ProcessImages(true); });
+  connect(process_all_, &QPushButton::clicked, this, [this] { ProcessImages(false); });
+
+  // " Picture optimization ": one crop or split option and the crop shape.
+  crop_group_ = new RollUpPanel(QStringLiteral(" Picture optimization "), this);
+  crop_group_->setObjectName(QStringLiteral("GroupBox5"));
+  auto* crop_layout = new QVBoxLayout(crop_group_);
+  crop_layout->setContentsMargins(10, 22, 10, 8);
+  crop_layout->setSpacing(2);
+  crop_layout->addWidget(AddLabel(crop_group_, "Label7", "Crop options:"));
+  const char* const crop_names[5][2] = {{"PiOp_0", " Do nothing"},
+                                        {"PiOp_1", " Split Landscape into Portraits"},
+                                        {"PiOp_2", " Split Portrait into Landscapes"},
+                                        {"PiOp_3", " Crop Landscape into Portrait"},
+                                        {"PiOp_4", " Crop Portrait into Landscape"}};
+  for (int i = 0; i < 5; ++i) {
+    crop_options_[i] = AddRadio(crop_group_, crop_names[i][0], crop_names[i][1]);
+    crop_layout->addWidget(crop_options_[i]);
+  }
+  crop_options_[0]->setChecked(true);
+  crop_shape_ = new QComboBox(crop_group_);
+  crop_shape_->setObjectName(QStringLiteral("ComboBox1"));
+  crop_shape_->addItems(
+      {QStringLiteral("As original"), QStringLiteral("Normal 4:3"), QStringLiteral("Widescreen")});
+  crop_layout->addSpacing(4);
+  crop_layout->addWidget(crop_shape_);
+
+  // " Resize ": one resize option with its number.
+  resize_group_ = new RollUpPanel(QStringLiteral(" Resize "), this);
+  resize_group_->setObjectName(QStringLiteral("GroupBox6"));
+  auto* resize_layout = new QGridLayout(resize_group_);
+  resize_layout->setContentsMargins(10, 22, 10, 8);
+  resize_layout->setVerticalSpacing(2);
+  const char* const resize_names[5][2] = {{"Res_0", " No resize"},
+                                          {"Res_1", " Resize longest side to:"},
+                                          {"Res_2", " Resize shortest side to:"},
+                                          {"Res_3", " Resize percentage of original:"},
+                                          {"Res_4", " Match with the selected Picture Frame"}};
+  for (int i = 0; i < 5; ++i) {
+    resize_options_[i] = AddRadio(resize_group_, resize_names[i][0], resize_names[i][1]);
+    resize_layout->addWidget(resize_options_[i], i, 0, 1, i >= 1 && i <= 3 ? 1 : 2);
+  }
+  resize_options_[0]->setChecked(true);
+  longest_edit_ = AddEdit(resize_group_, "Edit5", "800", 48);
+  shortest_edit_ = AddEdit(resize_group_, "Edit6", "600", 48);
+  percentage_edit_ = AddEdit(resize_group_, "Edit7", "50", 48);
+  resize_layout->addWidget(longest_edit_, 1, 1);
+  resize_layout->addWidget(shortest_edit_, 2, 1);
+  resize_layout->addWidget(percentage_edit_, 3, 1);
+  resize_layout->setColumnStretch(0, 1);
+
+  // " Rename ": pattern, start number, the switch and the name preview.
+  rename_group_ = new RollUpPanel(QStringLiteral(" Rename "), this);
+  rename_group_->setObjectName(QStringLiteral("GroupBox10"));
+  auto* rename_layout = new QGridLayout(rename_group_);
+  rename_layout->setContentsMargins(10, 22, 10, 8);
+  rename_layout->setVerticalSpacing(3);
+  pattern_edit_ = AddEdit(rename_group_, "FNamEdit", "Img_{n}_{d} ({f})", 0);
+  start_number_edit_ = AddEdit(rename_group_, "StartNr", "0", 48);
+  rename_box_ = new QCheckBox(QStringLiteral(" Rename"), rename_group_);
+  rename_box_->setObjectName(QStringLiteral("RenameBox"));
+  rename_layout->addWidget(pattern_edit_, 0, 0, 1, 2);
+  rename_layout->addWidget(rename_box_, 1, 0);
+  rename_layout->addWidget(start_number_edit_, 1, 1);
+  auto* hints = new QHBoxLayout;
+  hints->setSpacing(10);
+  for (auto [name, caption] : {std::pair{"Label47", "{f} = old name"},
+                               {"Label48", "{d} = date"},
+                               {"Label50", "{n} = sequence no."}}) {
+    QLabel* hint = AddLabel(rename_group_, name, caption);
+    QFont small = hint->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    hint->setFont(small);
+    hint->setStyleSheet(QStringLiteral("color: gray"));
+    hints->addWidget(hint);
+  }
+  hints->addStretch();
+  rename_layout->addLayout(hints, 2, 0, 1, 2);
+  new_name_label_ = AddLabel(rename_group_, "NewFileNameLbl", "");
+  new_name_label_->setTextFormat(Qt::PlainText);
+  rename_layout->addWidget(new_name_label_, 3, 0, 1, 2);
+  rename_layout->setColumnStretch(0, 1);
+  connect(pattern_edit_, &QLineEdit::textChanged, this, [this] { FNamEditChange(); });
+
+  for (RollUpPanel* panel : {crop_group_, resize_group_, rename_group_}) {
+    panel->resize(kColumnWidth, panel->sizeHint().height());
+  }
+  LayOut();
+}
+
+void ToolsTab::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void ToolsTab::LayOut() {
+  const int column_left = std::max(300, width() - kColumnWidth - kMargin);
+  int y = kMargin;
+  for (RollUpPanel* panel : {crop_group_, resize_group_, rename_group_}) {
+    panel->setGeometry(column_left, y, kColumnWidth, panel->height());
+    y += panel->height() + kPanelGap;
+  }
+
+  const int left_width = column_left - 2 * kMargin;
+  sort_button_->setGeometry(kMargin, kMargin, 24, 22);
+  int x = kMargin + 32;
+  for (QRadioButton* radio : orientation_) {
+    radio->adjustSize();
+    radio->move(x, kMargin + (22 - radio->height()) / 2);
+    x += radio->width() + 12;
+  }
+  const int button_height = 28;
+  const int bottom = height() - kMargin;
+  process_all_->adjustSize();
+  process_selected_->adjustSize();
+  const int all_width = std::max(process_all_->width(), 150);
+  const int selected_width = std::max(process_selected_->width(), 170);
+  process_all_->setGeometry(kMargin + left_width - all_width, bottom - button_height, all_width,
+                            button_height);
+  process_selected_->setGeometry(process_all_->x() - 8 - selected_width, bottom - button_height,
+                                 selected_width, button_height);
+  const int view_top = kMargin + 30;
+  const int view_bottom = bottom - button_height - 30;
+  panel15_->setGeometry(kMargin, view_top, left_width, std::max(50, view_bottom - view_top));
+  // Label67 stands 4 pixels below the tools panel.
+  label67_->setGeometry(kMargin, panel15_->geometry().bottom() + 1 + 4, left_width / 2, 20);
+}
+
+RunTimeDialogs& ToolsTab::Dialogs() {
+  if (services_.dialogs) return *services_.dialogs;
+  if (!own_dialogs_) own_dialogs_ = std::make_unique<RunTimeDialogs>(this, state_.keep_running);
+  own_dialogs_->SetDialogTexts(texts_.DialogTexts());
+  return *own_dialogs_;
+}
+
+void ToolsTab::LoadPhotos(const QStringList& paths, bool add_mode) {
+  if (add_mode) {
+    view_->AddPhotos(paths);
+  } else {
+    view_->SetPhotos(paths);
+  }
+  state_.last_tools_photo_index = view_->Count() - 1;
+}
+
+ToolOptions ToolsTab::CropAndResizeChoices() const {
+  ToolOptions options;
+  for (int i = 0; i < 5; ++i) {
+    if (crop_options_[i]->isChecked()) options.crop = static_cast<CropOption>(i);
+    if (resize_options_[i]->isChecked()) options.resize = static_cast<ResizeOption>(i);
+  }
+  options.shape = static_cast<CropShape>(std::clamp(crop_shape_->currentIndex(), 0, 2));
+  options.resample = Get(services_.resample, ResampleChoice::kQuality);
+  return options;
+}
+
+RenameSettings ToolsTab::Rename() const {
+  RenameSettings rename;
+  rename.pattern = pattern_edit_->text();
+  rename.start_number = start_number_edit_->text();
+  rename.enabled = rename_box_->isChecked();
+  return rename;
+}
+
+QString ToolsTab::LabelDateText(DayNumber date) const {
+  return FormatLabelDate(date, Get(services_.date_format, 1), QLocale());
+}
+
+void ToolsTab::FNamEditChange() {
+  const QString path = view_->PhotoAt(state_.current_photo);
+  if (path.isEmpty()) {
+    new_name_label_->setText(texts_.Text(90) + QStringLiteral(": "));
+    return;
+  }
+  // The name preview doubles '&' for a label that would take it as a shortcut mark; this
+  // label shows its text as it stands.
+  QString text = NamePreviewText(texts_.Text(90), Rename(), path,
+                                 LabelDateText(ToDayNumber(QDate::currentDate())));
+  new_name_label_->setText(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+
+void ToolsTab::ToolsViewImageSelect(int index) {
+  if (index < 0 || index >= view_->Count()) return;
+  state_.current_photo = index;
+  if (services_.photo_selected) services_.photo_selected(index);
+  FNamEditChange();
+}
+
+void ToolsTab::ToolViewOrientationSelect() {
+  OrientationFilter filter = OrientationFilter::kAll;
+  if (orientation_[1]->isChecked()) filter = OrientationFilter::kLandscapeOnly;
+  if (orientation_[2]->isChecked()) filter = OrientationFilter::kPortraitOnly;
+  const QStringList paths = PhotosInFolder(state_.photo_folder);
+  const quint64 generation = ++filter_generation_;
+  if (filter == OrientationFilter::kAll) {
+    LoadPhotos(paths, false);
+    return;
+  }
+  // The sizes are read on worker threads; the view follows when all are known.
+  view_->SetPhotos({});
+  state_.last_tools_photo_index = -1;
+  auto* watcher = new QFutureWatcher<ToolsViewEntry>(this);
+  connect(watcher, &QFutureWatcher<ToolsViewEntry>::finished, this,
+          [this, watcher, filter, generation] {
+            watcher->deleteLater();
+            if (generation != filter_generation_) return;
+            const QList<ToolsViewEntry> read = watcher->future().results();
+            ApplyFilter(filter, std::vector<ToolsViewEntry>(read.begin(), read.end()));
+          });
+  watcher->setFuture(QtConcurrent::mapped(paths, &ReadToolsViewEntry));
+}
+
+void ToolsTab::ApplyFilter(OrientationFilter filter, std::vector<ToolsViewEntry> entries) {
+  view_->SetEntries(FilterByOrientation(entries, filter));
+  state_.last_tools_photo_index = view_->Count() - 1;
+}
+
+void ToolsTab::ResetSort() { sort_items_[static_cast<int>(ToolsSortKey::kName)]->setChecked(true); }
+
+void ToolsTab::SortToolsView(ToolsSortKey key) {
+  sort_items_[static_cast<int>(key)]->setChecked(true);
+  const QString wait = texts_.Text(211);
+  InfoBox* box = Dialogs().ShowInfoBox(wait + QStringLiteral("..."), InfoBoxWidth(wait, 50), 55);
+  QApplication::processEvents();
+  std::vector<ToolsViewEntry> entries = view_->ReadEntries();
+  velmora::SortToolsView(entries, key);
+  view_->SetEntries(std::move(entries));
+  if (box) box->close();
+}
+
+void ToolsTab::ProcessImages(bool selected_only) {
+  if (state_.tools_active) return;
+  const QStringList run_list = selected_only ? view_->SelectedInSelectionOrder() : view_->Photos();
+  if (run_list.isEmpty()) {
+    ShowMessage(this, texts_.Text(259), MessageType::kInformation, MessageButtons::kOk);
+    return;
+  }
+  ToolOptions options = CropAndResizeChoices();
+  // A resize number that is no number would stop the run half-way; it is refused first.
+  if (const std::optional<QString> error = ReadResizeEdits(
+          {longest_edit_->text(), shortest_edit_->text(), percentage_edit_->text()}, options)) {
+    ShowMessage(this, *error, MessageType::kError, MessageButtons::kOk);
+    return;
+  }
+  const std::optional<QString> folder = ChooseOutputFolder(
+      RunKind::kTools, state_, Get(services_.show_warnings, true), texts_, questions_);
+  if (!folder) return;
+
+  ToolsRunSettings settings;
+  settings.options = options;
+  settings.rename = Rename();
+  settings.suffixes = Get(services_.suffixes, SuffixFields());
+  settings.date_pattern = DateFormatPattern(Get(services_.date_format, 1));
+  settings.locale = QLocale();
+  settings.jpeg_quality = Get(services_.jpeg_quality, 85);
+  settings.keep_exif = Get(services_.keep_exif, true);
+  settings.frame_size = state_.frame_size;
+  settings.save_folder = *folder;
+
+  const int count = static_cast<int>(run_list.size());
+  progress_ = Dialogs().ShowProgressWindow(texts_.Text(271) + QLatin1Char(':'),
+                                           texts_.Text(272) + QLatin1Char(':'),
+                                           texts_.Text(273) + QLatin1Char(':'), count - 1);
+  if (progress_) {
+    progress_->value_label2->setText(Get(services_.explorer_folder, state_.photo_folder));
+    progress_->value_label3->setText(state_.save_folder);
+  }
+  label67_->show();
+  process_all_->setEnabled(false);
+  process_selected_->setEnabled(false);
+  state_.tools_active = true;
+  state_.keep_running = true;
+  state_.remaining_seconds = 0;
+
+  job_ = std::make_unique<Job>(this, questions_, texts_, std::move(settings), state_.keep_running);
+  job_->run_list = run_list;
+  ToolsRunCallbacks callbacks;
+  callbacks.progress = [this, count](const ToolsRunProgress& p) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, p, count] {
+          state_.remaining_seconds = p.remaining_seconds;
+          if (!progress_) return;
+          // Photos finish in any order; the gauge counts them as a one-by-one run would.
+          progress_->value_label1->setText(p.file_name);
+          progress_->counter_label->setText(QStringLiteral("%1/%2").arg(p.done - 1).arg(count - 1));
+          progress_->progress_gauge->setValue(p.done - 1);
+        },
+        Qt::QueuedConnection);
+  };
+  callbacks.failed = [this](const QString& line, const QString&) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, line] {
+          if (services_.add_dump_line) services_.add_dump_line(line);
+        },
+        Qt::QueuedConnection);
+  };
+  Job* job = job_.get();
+  worker_ = QThread::create([this, job, callbacks] {
+    job->report = job->run.Run(job->run_list, callbacks);
+    QMetaObject::invokeMethod(
+        this, [this] { FinishRun(); }, Qt::QueuedConnection);
+  });
+  worker_->setObjectName(QStringLiteral("ToolsRun"));
+  worker_->start();
+}
+
+void ToolsTab::FinishRun() {
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  last_report_ = std::move(job_->report);
+  job_.reset();
+  const ToolsRunReport& report = last_report_;
+
+  state_.tools_active = false;
+  if (progress_) {
+    progress_->progress_gauge->setValue(0);
+    progress_->close();
+  }
+  label67_->hide();
+  process_all_->setEnabled(true);
+  process_selected_->setEnabled(true);
+
+  // Photos that could not be read or written are named with the reason, once, at the end.
+  QStringList reasons;
+  for (const ToolsPhotoPlan& plan : report.photos) {
+    if (plan.outcome == ToolsPhotoOutcome::kFailed) reasons << plan.reason;
+  }
+  if (!reasons.isEmpty()) {
+    if (reasons.size() > 10) {
+      const qsizetype more = reasons.size() - 10;
+      reasons = reasons.mid(0, 10);
+      reasons << QStringLiteral("... and %1 more").arg(more);
+    }
+    ShowMessage(this, reasons.join(QLatin1Char('\n')), MessageType::kError, MessageButtons::kOk);
+  }
+  if (Get(services_.open_folder, true) && state_.keep_running) {
+    OpenUrl(QUrl::fromLocalFile(state_.save_folder));
+  }
+  Q_EMIT runFinished();
+}
+
+}  // namespace velmora

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/settings.h"
+#include "tools/tool_geometry.h"
+#include "tools/tools_run.h"
+#include "tools/tools_view.h"
+#include "tools/ui/window_questions.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QThread;
+class QToolButton;
+
+namespace velmora {
+
+class LanguageTexts;
+class ProgressWindow;
+class RollUpPanel;
+class RunTimeDialogs;
+class ToolsView;
+
+// What the Tools tab reads from the rest of the window when it acts. Every entry may be left
+// empty; the tab then uses the default that the settings file would give.
+struct ToolsTabServices {
+  // Settings tab: output suffixes with "Turn off file extensions", JPEG quality, Keep EXIF,
+  // resampling choice, warnings, opening the output folder.
+  std::function<SuffixFields()> suffixes;
+  std::function<int()> jpeg_quality;
+  std::function<bool()> keep_exif;
+  std::function<ResampleChoice()> resample;
+  std::function<bool()> show_warnings;
+  std::function<bool()> open_folder;
+  // The label's date format (DateBox), which {d} of the rename pattern follows.
+  std::function<int()> date_format;
+  // The folder the explorer's folder list shows, for the progress window.
+  std::function<QString()> explorer_folder;
+  // The run-time dialogs of the main window; the tab makes its own when there are none.
+  RunTimeDialogs* dialogs = nullptr;
+  // A thumbnail became current (CurrentPhoto was set): the rest of the window follows.
+  std::function<void(int index)> photo_selected;
+  // Double click: the photo viewer for the tools view's photo `index`.
+  std::function<void(int index)> open_viewer;
+  std::function<void(int index)> hover_changed;
+  // The log of failed photos (Dump), one "Exception: %d = %s" line each.
+  std::function<void(const QString& line)> add_dump_line;
+};
+
+// The Tools tab: the tools view with its orientation filter and sorts, the crop, resize and
+// rename groups, and the two process buttons that run the tools run on a worker thread.
+class ToolsTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  ToolsTab(AppState& state, const LanguageTexts& texts, ToolsTabServices services,
+           QWidget* parent = nullptr);
+  ~ToolsTab() override;
+
+  // The photo folder's photos into the tools view (replacing or appending), as a folder load
+  // fills it; sets LastToolsPhotoIndex.
+  void LoadPhotos(const QStringList& paths, bool add_mode);
+
+  // --- handlers ---
+  // ProcessImages: BitBtn2 (`selected_only`) or BitBtn1.
+  void ProcessImages(bool selected_only);
+  // ToolViewOrientationSelect: the view refilled from the photo folder and filtered.
+  void ToolViewOrientationSelect();
+  // SortToolsView: by the menu item's key.
+  void SortToolsView(ToolsSortKey key);
+  // FNamEditChange: the new name of the current photo under the rename pattern.
+  void FNamEditChange();
+  // After a folder is opened the sort menu shows "Name" again.
+  void ResetSort();
+  // ToolsViewImageSelect: thumbnail `index` becomes CurrentPhoto.
+  void ToolsViewImageSelect(int index);
+
+  // The choices of the crop and resize groups as the controls hold them (the resize edits
+  // are not read here; see ReadResizeEdits).
+  ToolOptions CropAndResizeChoices() const;
+  RenameSettings Rename() const;
+
+  bool running() const { return worker_ != nullptr; }
+  ToolsView* view() const { return view_; }
+  const ToolsRunReport& last_report() const { return last_report_; }
+
+ Q_SIGNALS:
+  // A run ended (also when stopped); the output folder has been opened if asked for.
+  void runFinished();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void LayOut();
+  void FinishRun();
+  void ApplyFilter(OrientationFilter filter, std::vector<ToolsViewEntry> entries);
+  RunTimeDialogs& Dialogs();
+  QString LabelDateText(DayNumber date) const;
+
+  AppState& state_;
+  const LanguageTexts& texts_;
+  ToolsTabServices services_;
+  std::unique_ptr<RunTimeDialogs> own_dialogs_;
+  WindowQuestions questions_;
+
+  // The run in progress.
+  struct Job;
+  std::unique_ptr<Job> job_;
+  QThread* worker_ = nullptr;
+  QPointer<ProgressWindow> progress_;
+  ToolsRunReport last_report_;
+  quint64 filter_generation_ = 0;  // a newer filter choice wins over a slower earlier one
+
+  QWidget* panel15_ = nullptr;
+  ToolsView* view_ = nullptr;
+  QToolButton* sort_button_ = nullptr;
+  QMenu* sort_menu_ = nullptr;
+  QAction* sort_items_[4] = {};
+  QRadioButton* orientation_[3] = {};
+  QLabel* label67_ = nullptr;
+  RollUpPanel* crop_group_ = nullptr;
+  RollUpPanel* resize_group_ = nullptr;
+  RollUpPanel* rename_group_ = nullptr;
+  QRadioButton* crop_options_[5] = {};
+  QComboBox* crop_shape_ = nullptr;
+  QRadioButton* resize_options_[5] = {};
+  QLineEdit* longest_edit_ = nullptr;
+  QLineEdit* shortest_edit_ = nullptr;
+  QLineEdit* percentage_edit_ = nullptr;
+  QLineEdit* pattern_edit_ = nullptr;
+  QLineEdit* start_number_edit_ = nullptr;
+  QCheckBox* rename_box_ = nullptr;
+  QLabel* new_name_label_ = nullptr;
+  QPushButton* process_all_ = nullptr;
+  QPushButton* process_selected_ = nullptr;
+};
+
+}  // namespace velmora

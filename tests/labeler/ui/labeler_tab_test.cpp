@@ -1,0 +1,424 @@
+#include "labeler/ui/labeler_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/shell_hooks.h"
+#include "core/language_texts.h"
+#include "core/ui/message_box.h"
+#include "core/ui/run_time_dialogs.h"
+#include "core/ui/url_opener.h"
+#include "explorer/photo_info.h"
+#include "explorer/photo_list.h"
+#include "fixtures/photo_fixtures.h"
+#include "imaging/codec.h"
+#include "labeler/label_text.h"
+#include "labeler/preview_placement.h"
+#include "labeler/ui/text_view.h"
+#include "test_util.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kTexts[] =
+    "[Headers]\n17=Pre-text\n18=Post-text\n101=Ready\n103=Labeling photos\n"
+    "141=Landscape pictures only\n142=Portrait pictures only\n160=Select folder\n214=Stop\n"
+    "245=This picture is smaller than the picture frame.\n246=It will be enlarged.\n"
+    "271=File\n272=From\n273=To\n297=Some exist.\n298=Overwrite them?\n";
+
+struct Message {
+  QString text;
+  MessageType type;
+};
+
+class LabelerTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    photos_ = dir_.filePath("photos");
+    out_ = dir_.filePath("out");
+    QDir().mkpath(out_);
+    texts_ = LanguageTexts::FromContent(kTexts);
+    state_.startup_complete = true;
+    state_.filling_models = false;
+    state_.frame_size = QSize(800, 480);
+    state_.photo_folder = photos_;
+    state_.folders.my_documents_folder = dir_.path();
+    SetMessageAnswerer([this](const QString& text, MessageType type, MessageButtons) {
+      messages_.push_back({text, type});
+      if (answers_.empty()) return int(kButtonOk);
+      const int a = answers_.front();
+      answers_.erase(answers_.begin());
+      return a;
+    });
+    SetFolderAnswerer([this](const QString&) -> std::optional<QString> { return out_; });
+    SetUrlOpener([this](const QUrl& url) {
+      opened_ << url.toLocalFile();
+      return true;
+    });
+  }
+  void TearDown() override {
+    tab_.reset();
+    SetMessageAnswerer({});
+    SetFolderAnswerer({});
+    SetUrlOpener({});
+    SetColorAnswerer({});
+  }
+
+  // A photo shot on 1 August 2009, as the explorer lists it with its date.
+  QString Photo(const QString& name, QSize size) {
+    const QString path = test::MakePhoto(photos_ + "/" + name, size);
+    test::SetExif(path, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}});
+    return path;
+  }
+  void List(const QStringList& paths) {
+    list_.Load(paths, false);
+    QStringList shooting;
+    for (const QString& p : paths) shooting << ShootingDateText(p);
+    list_.SetDates(ComputeSummary(shooting, ToDayNumber(QDateTime::currentDateTime())).dates);
+    state_.last_photo_index = list_.LastPhotoIndex();
+    state_.current_photo = 0;
+  }
+
+  LabelerTab& Tab() {
+    LabelerTabServices services;
+    services.photo_list = [this] { return &list_; };
+    services.run_threads = 2;
+    services.set_status = [this](const QString& text) { status_ = text; };
+    services.add_dump_line = [this](const QString& line) { dump_ << line; };
+    tab_ = std::make_unique<LabelerTab>(state_, texts_, services);
+    tab_->resize(800, 530);
+    tab_->show();
+    ShellHooks hooks;
+    tab_->InstallHooks(hooks);
+    hooks.fill_font_lists(InstalledFontFamilies());
+    hooks.select_label_font(ChooseLabelFontFamily("DejaVu Sans", InstalledFontFamilies()));
+    hooks.prepare_label_font();
+    return *tab_;
+  }
+  template <typename T>
+  T* Find(const char* name) {
+    T* widget = tab_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  // Where the preview would put the label, worked out without a window, as the command line does.
+  PreviewPlacement Expected(QSize photo) {
+    PreviewPlacementInput in;
+    in.photo_size = photo;
+    in.frame_size = state_.frame_size;
+    in.style = tab_->style();
+    in.label_text = tab_->label_text();
+    in.alignment = tab_->alignment();
+    in.alignment.v_align = in.alignment.top_down ? 1 : 2;  // the height the buttons show
+    return PlaceLabelAsPreview(in);
+  }
+
+  // Near-white pixels of `image` inside and outside `cell`.
+  static std::pair<int, int> WhiteInAndOut(const QImage& image, const QRect& cell) {
+    int in = 0, out = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        if (qRed(c) < 235 || qGreen(c) < 235 || qBlue(c) < 235) continue;
+        (cell.contains(x, y) ? in : out) += 1;
+      }
+    }
+    return {in, out};
+  }
+
+  QTemporaryDir dir_;
+  QString photos_, out_;
+  LanguageTexts texts_;
+  AppState state_;
+  PhotoList list_;
+  std::unique_ptr<LabelerTab> tab_;
+  std::vector<Message> messages_;
+  std::vector<int> answers_;
+  QStringList opened_;
+  QString status_;
+  QStringList dump_;
+};
+
+struct PreviewCase {
+  const char* name;
+  QSize photo;
+  QSize preview;
+  FrameArea area;
+  QSize frame;
+  QSize panel;
+  const char* note;
+  QPoint grey;   // a clipped pixel of the bound box
+  QPoint clear;  // a pixel the frame shows
+};
+
+TEST_F(LabelerTabTest, PreviewOfALandscapeAndAPortraitPhoto) {
+  const PreviewCase cases[] = {
+      {"landscape",
+       {1600, 1200},
+       {800, 600},
+       {{800, 480}, {0, 60}},
+       {800, 480},
+       {570, 428},
+       "Landscape pictures only",
+       {10, 10},
+       {400, 300}},
+      {"portrait",
+       {1200, 1600},
+       {600, 800},
+       {{480, 800}, {60, 0}},
+       {480, 800},
+       {330, 440},
+       "Portrait pictures only",
+       {10, 400},
+       {300, 400}},
+  };
+  List({Photo("landscape.jpg", cases[0].photo), Photo("portrait.jpg", cases[1].photo)});
+  LabelerTab& tab = Tab();
+  Find<QSlider>("ClipBar")->setValue(128);
+  for (int i = 0; i < 2; ++i) {
+    const PreviewCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    state_.current_photo = i;
+    state_.labeler_stale = true;
+    ASSERT_TRUE(tab.PreparePreview());
+    EXPECT_FALSE(state_.labeler_stale);
+    EXPECT_EQ(state_.labeler_photo, i);
+    EXPECT_EQ(tab.preview_size(), c.preview);
+    EXPECT_EQ(state_.frame_size, c.frame);
+    EXPECT_EQ(tab.frame_area(), c.area);
+    EXPECT_EQ(state_.frame_area, c.area.size);
+    EXPECT_EQ(Find<QWidget>("LabelPanel")->size(), c.panel);
+    EXPECT_EQ(Find<QLabel>("Label66")->text(), c.note);
+    EXPECT_EQ(Find<QSpinBox>("LabelUpDown")->value(), i);
+    EXPECT_EQ(tab.label_text(), "Pre-text 1 August 2009 Post-text");
+
+    const QImage& box = tab.text_view()->bound_box();
+    ASSERT_EQ(box.size(), c.preview);
+    EXPECT_EQ(box.pixel(c.grey), qRgba(128, 128, 128, 255));
+    EXPECT_EQ(qAlpha(box.pixel(c.clear)), 0);
+
+    // The label stands where the command line, placing it without a window, puts it.
+    const PreviewPlacement expected = Expected(c.photo);
+    EXPECT_NEAR(tab.label_position().x(), expected.position.x(), 1e-3);
+    EXPECT_NEAR(tab.label_position().y(), expected.position.y(), 1e-3);
+    EXPECT_NEAR(tab.view_scale(), expected.panel.scale, 1e-6);
+
+    // And the view shows it there: white letters inside the label's cell on screen.
+    const QImage shown = tab.text_view()->grab().toImage();
+    const QImage& layer = tab.text_view()->label_layer();
+    const QPoint top_left = tab.text_view()->ToControl(tab.label_position());
+    const QPoint bottom_right =
+        tab.text_view()->ToControl(tab.label_position() + QPointF(layer.width(), layer.height()));
+    auto [in, out] = WhiteInAndOut(shown, QRect(top_left, bottom_right).adjusted(-2, -2, 2, 2));
+    EXPECT_GT(in, 30);
+    EXPECT_EQ(out, 0);
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(LabelerTabTest, DragAlignAndStoreTheLabelPlace) {
+  List({Photo("landscape.jpg", {1600, 1200}), Photo("portrait.jpg", {1200, 1600})});
+  LabelerTab& tab = Tab();
+  ASSERT_TRUE(tab.PreparePreview());
+  const QPointF start = tab.label_position();
+  const float scale = tab.view_scale();
+
+  // A drag of (60, -40) screen pixels moves the label by that much over the scale.
+  TextView* view = tab.text_view();
+  const QPoint grab = view->ToControl(start + QPointF(10, 5));
+  QTest::mousePress(view, Qt::LeftButton, {}, grab);
+  QTest::mouseMove(view, grab + QPoint(30, -20));
+  QTest::mouseMove(view, grab + QPoint(60, -40));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, grab + QPoint(60, -40));
+  const QPointF dragged = tab.label_position();
+  EXPECT_NEAR(dragged.x() - start.x(), 60 / scale, 1.5);
+  EXPECT_NEAR(dragged.y() - start.y(), -40 / scale, 1.5);
+  EXPECT_EQ(state_.label_v_align, 3);
+  QTest::mouseMove(view, grab + QPoint(90, -40));  // the button is up: nothing follows
+  EXPECT_EQ(tab.label_position(), dragged);
+
+  // The run's fractions of the frame area (800 x 480 at (0, 60)).
+  EXPECT_EQ(tab.StoreLabelFractions(), LabelOrientation::kLandscape);
+  const LabelFractions& f = state_.label_fractions;
+  const int text_width =
+      LabelTextWidth(LabelFont(tab.style(), tab.style().font_size), tab.label_text());
+  EXPECT_FLOAT_EQ(f.landscape_x, float(dragged.x() / 800));
+  EXPECT_FLOAT_EQ(f.landscape_y, float((dragged.y() - 60) / 480));
+  EXPECT_FLOAT_EQ(f.landscape_right, float((text_width + dragged.x()) / 800));
+  EXPECT_EQ(f.portrait_x, 0);
+
+  // Size changes leave the label where it was dragged; text changes snap X back to the
+  // alignment and keep the dragged height.
+  Find<QToolButton>("FontIncBtn")->click();
+  EXPECT_EQ(Find<QLabel>("Label30")->text(), "19");
+  EXPECT_EQ(tab.label_position(), dragged);
+  Find<QLineEdit>("Edit3")->setText("Holiday ");
+  EXPECT_NEAR(tab.label_position().x(), start.x(), 1e-3);
+  EXPECT_NEAR(tab.label_position().y(), dragged.y(), 1e-3);
+  // A vertical button snaps the height back too; centre puts the text in the middle.
+  Find<QToolButton>("BottomBtn")->click();
+  Find<QToolButton>("CenterBtn")->click();
+  EXPECT_TRUE(Find<QToolButton>("CenterBtn")->isChecked());
+  EXPECT_FALSE(Find<QToolButton>("LeftBtn")->isChecked());
+  const double width = tab.text_view()->label_layer().width();
+  EXPECT_NEAR(tab.label_position().x() + width / 2, 400, 20);
+  EXPECT_NEAR(tab.label_position().y(), Expected({1600, 1200}).position.y(), 1e-3);
+
+  // The portrait photo stores the portrait fractions and clears the landscape ones.
+  state_.current_photo = 1;
+  ASSERT_TRUE(tab.PreparePreview());
+  EXPECT_EQ(tab.StoreLabelFractions(), LabelOrientation::kPortrait);
+  EXPECT_EQ(f.landscape_x, 0);
+  EXPECT_GT(f.portrait_x, 0);
+}
+
+TEST_F(LabelerTabTest, StyleControls) {
+  List({Photo("landscape.jpg", {1600, 1200})});
+  LabelerTab& tab = Tab();
+  ASSERT_TRUE(tab.PreparePreview());
+
+  // The date switch: the label without the date, the caption greyed.
+  QLabel* date_switch = Find<QLabel>("Label10");
+  QTest::mouseClick(date_switch, Qt::LeftButton);
+  EXPECT_EQ(tab.label_text(), "Pre-text  Post-text");
+  EXPECT_EQ(date_switch->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+  QTest::mouseClick(date_switch, Qt::LeftButton);
+  EXPECT_EQ(tab.label_text(), "Pre-text 1 August 2009 Post-text");
+
+  // Smaller down to 8 and no further; the spread follows its bound.
+  QSpinBox* spread = Find<QSpinBox>("UpDown1");
+  spread->setValue(3);
+  for (int i = 0; i < 15; ++i) Find<QToolButton>("FontDecBtn")->click();
+  EXPECT_EQ(tab.style().font_size, 8);
+  EXPECT_EQ(Find<QLabel>("Label30")->text(), "8");
+  EXPECT_EQ(spread->maximum(), 2);
+  EXPECT_EQ(tab.style().spread, 2);
+
+  // The colour dialog opens with what it returned last; cancel changes nothing.
+  std::vector<QColor> offered;
+  std::optional<QColor> answer = QColor(255, 0, 0);
+  SetColorAnswerer([&](const QColor& initial) {
+    offered.push_back(initial);
+    return answer;
+  });
+  QTest::mouseClick(Find<QWidget>("FrontCol"), Qt::LeftButton);
+  EXPECT_EQ(tab.style().text_color, QColor(255, 0, 0));
+  answer.reset();
+  QTest::mouseClick(Find<QWidget>("BackCol"), Qt::LeftButton);
+  EXPECT_EQ(tab.style().effect_color, QColor(Qt::black));
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0], QColor(Qt::black));
+  EXPECT_EQ(offered[1], QColor(255, 0, 0));
+  // Red letters on the label layer.
+  const QImage& layer = tab.text_view()->label_layer();
+  bool red = false;
+  for (int y = 0; y < layer.height() && !red; ++y) {
+    for (int x = 0; x < layer.width() && !red; ++x) red = layer.pixel(x, y) == qRgb(255, 0, 0);
+  }
+  EXPECT_TRUE(red);
+}
+
+TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
+  const QString broken = test::WriteFile(photos_ + "/broken.jpg", "not a picture");
+  List({Photo("a.jpg", {1600, 1200}), Photo("tall.jpg", {1200, 1600}), broken,
+        Photo("b.jpg", {1500, 1000})});
+  LabelerTab& tab = Tab();
+  ASSERT_TRUE(tab.PreparePreview());
+
+  QSignalSpy finished(&tab, &LabelerTab::labelingFinished);
+  Find<QPushButton>("SaveLPBtn")->click();
+  EXPECT_TRUE(state_.labeling_active);
+  EXPECT_FALSE(Find<QPushButton>("SaveLPBtn")->isEnabled());
+  EXPECT_EQ(status_, " Labeling photos...");
+  ASSERT_TRUE(finished.wait(20000));
+  EXPECT_FALSE(state_.labeling_active);
+  EXPECT_TRUE(Find<QPushButton>("SaveLPBtn")->isEnabled());
+  EXPECT_EQ(status_, " Ready");
+  EXPECT_EQ(state_.save_folder, out_);
+  // The photo that cannot be read is logged and named once at the end; the others go on.
+  EXPECT_EQ(dump_, QStringList{"Exception: 2 = broken.jpg"});
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].type, MessageType::kError);
+  EXPECT_TRUE(messages_[0].text.contains("broken.jpg")) << messages_[0].text.toStdString();
+  messages_.clear();
+
+  // The landscape photos, frame-sized, named after their sources; the portrait one is left.
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), (QStringList{"a_Framed.jpg", "b_Framed.jpg"}));
+  const LabelFractions& f = state_.label_fractions;
+  for (const char* name : {"a_Framed.jpg", "b_Framed.jpg"}) {
+    SCOPED_TRACE(name);
+    const QString output = out_ + "/" + name;
+    EXPECT_EQ(ReadImageSize(output), QSize(800, 480));
+    EXPECT_EQ(test::ExifField(output, "Exif.Photo.DateTimeOriginal"), "2009:08:01 10:00:00");
+    // The label where the preview placed it: at the stored fractions of the output, at the
+    // preview's size relative to the frame area (18 points on 480 rows stays 18).
+    const QImage labeled(output);
+    const QFont font = LabelFont(tab.style(), 18);
+    const QRect cell(qRound(800 * f.landscape_x) - 2, qRound(480 * f.landscape_y) - 2,
+                     LabelTextWidth(font, tab.label_text()) + 5, QFontMetrics(font).height() + 4);
+    auto [in, out] = WhiteInAndOut(labeled, cell);
+    EXPECT_GT(in, 50);
+    EXPECT_EQ(out, 0);
+  }
+  EXPECT_EQ(opened_, QStringList{out_});
+  EXPECT_TRUE(state_.keep_running);
+
+  // Again: the outputs exist; No keeps them.
+  const QByteArray before = test::ReadFile(out_ + "/a_Framed.jpg");
+  answers_ = {kButtonNo};
+  Find<QPushButton>("SaveLPBtn")->click();
+  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_EQ(messages_.size(), 2u);  // the question, then the unreadable photo again
+  EXPECT_EQ(messages_[0].text, "Some exist.\nOverwrite them?");
+  EXPECT_EQ(tab.last_summary().written, 0);
+  EXPECT_EQ(tab.last_summary().existing, 2);
+  messages_.clear();
+  EXPECT_EQ(test::ReadFile(out_ + "/a_Framed.jpg"), before);
+
+  // Cancel: no run at all.
+  answers_ = {kButtonCancel};
+  Find<QPushButton>("SaveLPBtn")->click();
+  EXPECT_FALSE(state_.labeling_active);
+  EXPECT_EQ(finished.count(), 2);
+}
+
+TEST_F(LabelerTabTest, StopEndsTheRunAndLeavesTheFolderClosed) {
+  QStringList paths;
+  for (int i = 0; i < 16; ++i)
+    paths << Photo(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar('0')), {2400, 1600});
+  List(paths);
+  LabelerTab& tab = Tab();
+  ASSERT_TRUE(tab.PreparePreview());
+  QSignalSpy finished(&tab, &LabelerTab::labelingFinished);
+  Find<QPushButton>("SaveLPBtn")->click();
+  auto* progress = tab.findChild<ProgressWindow*>("ProgressWindow");
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->value_label3->text(), out_);
+  // The window answers while the photos are worked on.
+  QTRY_VERIFY_WITH_TIMEOUT(progress->progress_gauge->value() > 0 || !finished.isEmpty(), 20000);
+  progress->stop_button->click();
+  ASSERT_TRUE(finished.wait(20000) || !finished.isEmpty());
+  EXPECT_TRUE(tab.last_summary().stopped);
+  EXPECT_LT(tab.last_summary().written, 16);
+  EXPECT_TRUE(opened_.isEmpty());
+  EXPECT_TRUE(state_.keep_running);  // ready for the next run
+  EXPECT_FALSE(progress->isVisible());
+}
+
+}  // namespace
+}  // namespace velmora

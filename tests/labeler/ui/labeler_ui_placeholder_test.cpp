@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-namespace velmora { int LabelerUiLinked(); }
-TEST(LabelerUiLinked, Links) { EXPECT_EQ(velmora::LabelerUiLinked(), 1); }
