@@ -133,11 +133,13 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   int row = 0;
   auto edit = [&](const char* name, const char* text) {
     auto* e = Named(new QLineEdit(QString::fromLatin1(text), suffixes), name);
-    e->setMaximumWidth(80);
+    e->setFixedWidth(72);
     return e;
   };
   auto line = [&](const char* label_name, const char* caption, QLineEdit* a, QLineEdit* b) {
-    sg->addWidget(Named(new QLabel(QString::fromLatin1(caption), suffixes), label_name), row, 0);
+    auto* label = Named(new QLabel(QString::fromLatin1(caption), suffixes), label_name);
+    label->setWordWrap(true);  // long captions take two lines beside their fields
+    sg->addWidget(label, row, 0);
     sg->addWidget(a, row, 1);
     if (b) sg->addWidget(b, row, 2);
     ++row;

@@ -1,0 +1,187 @@
+// The run-time dialogs, the status texts and the roll-up panel.
+#include "core/ui/run_time_dialogs.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include "core/ui/message_box.h"
+#include "core/ui/roll_up_panel.h"
+#include "core/ui/status_texts.h"
+#include "core/ui/url_opener.h"
+#include "test_util.h"
+
+namespace velmora {
+namespace {
+
+QStringList DialogTexts() {
+  QStringList texts;
+  for (int k = 0; k < 25; ++k) texts << QStringLiteral("text %1").arg(214 + k);
+  return texts;
+}
+
+TEST(StatusTextsTest, RemainingTimeInSecondsUpToAMinuteThenInMinutes) {
+  struct Case {
+    int seconds;
+    const char* text;
+  } cases[] = {{0, "Left: 0 sec"},      {59, "Left: 59 sec"},    {60, "Left: 60 sec"},
+               {61, "Left: 1:01 min"},  {75, "Left: 1:15 min"},  {3600, "Left: 60:00 min"}};
+  for (const Case& c : cases) EXPECT_EQ(RemainingTimeText("Left", c.seconds), c.text);
+}
+
+TEST(StatusTextsTest, ClockAndPanelWidths) {
+  const QLocale english(QLocale::English);
+  const QDateTime when(QDate(2009, 8, 1), QTime(9, 5));
+  EXPECT_EQ(ClockText(when, english, false), " 1 August 2009   09:05");
+  EXPECT_EQ(ClockText(when, english, true), " 1 August 2009   09:05 ");
+  EXPECT_EQ(ClockPanelWidth(ClockText(when, english, false)), 126);  // 22 x 5.75 = 126.5
+  const QString twenty(20, 'x');
+  EXPECT_EQ(InfoBoxWidth(twenty, 50), 170);  // sorting
+  EXPECT_EQ(InfoBoxWidth(twenty, 30), 150);  // rotating
+}
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dialogs_.SetDialogTexts(DialogTexts()); }
+  void TearDown() override {
+    SetUrlOpener({});
+    SetMessageAnswerer({});
+  }
+  std::atomic<bool> keep_running_{true};
+  RunTimeDialogs dialogs_{nullptr, keep_running_};
+};
+
+TEST_F(DialogsTest, TheProgressWindowsStopButtonEndsTheRunAndCloses) {
+  ProgressWindow* w = dialogs_.ShowProgressWindow("File:", "Folder:", "Output:", 0);
+  EXPECT_EQ(dialogs_.progress_window(), w);
+  EXPECT_EQ(w->windowTitle(), "text 216");
+  EXPECT_EQ(w->stop_button->text(), "text 214");
+  EXPECT_EQ(w->caption_label[2]->text(), "Output:");
+  EXPECT_EQ(w->progress_gauge->maximum(), 0);  // a run of one photo
+  EXPECT_EQ(w->size(), QSize(450, 110));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+  w->stop_button->click();
+  EXPECT_FALSE(keep_running_);
+  EXPECT_FALSE(w->isVisible());
+
+  // Every call builds a new window.
+  ProgressWindow* next = dialogs_.ShowProgressWindow("a", "b", "c", 12);
+  EXPECT_NE(next, w);
+  EXPECT_EQ(next->progress_gauge->maximum(), 12);
+}
+
+TEST_F(DialogsTest, TheInformationBoxGrowsADotEverySecond) {
+  InfoBox* box = dialogs_.ShowInfoBox("Sorting...", InfoBoxWidth("Sorting", 50), 55);
+  EXPECT_EQ(box->windowTitle(), "Information");
+  EXPECT_EQ(box->size(), QSize(92, 55));
+  EXPECT_EQ(box->message->text(), "Sorting...");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->message->text() == "Sorting...."; }, 3000));
+  box->close();
+}
+
+TEST_F(DialogsTest, TheAboutBoxLinksOpenTheWebPageAndAMailWithSubjectAndBody) {
+  QList<QUrl> opened;
+  SetUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  QStringList told;
+  SetMessageAnswerer([&](const QString& text, MessageType type, MessageButtons) {
+    EXPECT_EQ(type, MessageType::kInformation);
+    told << text;
+    return kButtonOk;
+  });
+  AboutBox::Content content;
+  content.caption = "About Velmora";
+  content.version = "2.0.0.66";
+  content.description = "Prepares photos.";
+  AboutBox* box = dialogs_.ShowAboutBox(content);
+  EXPECT_EQ(box->windowTitle(), "About Velmora");
+  EXPECT_EQ(box->title->text(), "Velmora 2.0.0.66");
+  EXPECT_EQ(box->size(), QSize(340, 165));
+  QTest::mouseClick(box->web_link, Qt::LeftButton);
+  QTest::mouseClick(box->mail_link, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(kMakerWebAddress)));
+  EXPECT_EQ(opened[1].scheme(), "mailto");
+  EXPECT_EQ(opened[1].path(), QString::fromLatin1(kSupportMailAddress));
+  const QUrlQuery query(opened[1]);
+  EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Comment on Velmora");
+  EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "Version = 2.0.0.66");
+  EXPECT_EQ(told, QStringList{"Your e-mail client will now be started.\n"
+                              "We will respond as soon as possible"});
+  QTest::mouseClick(box->picture, Qt::LeftButton);  // the picture closes the box
+  EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(DialogsTest, TheUpdateWindowsSettersAndButtons) {
+  keep_running_ = false;
+  UpdateWindow* w = dialogs_.ShowUpdateWindow(" Velmora web-update ");
+  EXPECT_TRUE(keep_running_);
+  EXPECT_EQ(w->group->title(), " text 231 ");
+  EXPECT_EQ(w->first_button->text(), "text 229");
+  EXPECT_EQ(w->second_button->text(), "text 230");
+  int runs = 0;
+  dialogs_.SetUpdateCallback([&] { ++runs; });
+  dialogs_.SetUpdateValues("Velmora", "setup.deb", "2.0.0.66", "2.0.0.67");
+  dialogs_.SetUpdateStatus("Status", "Detail");
+  EXPECT_EQ(w->values[1]->text(), "setup.deb");
+  EXPECT_EQ(w->values[3]->text(), "2.0.0.67");
+  EXPECT_EQ(w->status->text(), "Status");
+  EXPECT_EQ(w->detail->text(), "Detail");
+  EXPECT_TRUE(w->status->font().bold());
+  w->first_button->click();
+  EXPECT_EQ(runs, 1);
+  w->second_button->click();
+  EXPECT_FALSE(keep_running_);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST(RollUpPanelTest, RollingHidesTheContentsAndOpeningRestoresThem) {
+  QWidget root;
+  auto* panel = new RollUpPanel(" Resize ", &root);
+  panel->setObjectName("GroupBox5");
+  panel->setGeometry(0, 10, 200, 150);
+  auto* inside = new QLabel("inside", panel);
+  auto* hidden = new QLabel("hidden on purpose", panel);
+  hidden->hide();
+  auto* next = new QGroupBox(&root);
+  next->setObjectName("GroupBox6");
+  next->setGeometry(0, 400, 200, 50);
+  auto* last = new QGroupBox(&root);
+  last->setObjectName("GroupBox10");
+  last->setGeometry(0, 900, 200, 50);
+  int changes = 0;
+  QObject::connect(panel, &RollUpPanel::rollUpChanged, [&] {
+    ++changes;
+    RestackPanelColumns(&root);
+  });
+  root.show();
+
+  QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, 5));  // a click on the caption row
+  EXPECT_TRUE(panel->rolledUp());
+  EXPECT_EQ(panel->height(), panel->rolledHeight());
+  EXPECT_TRUE(inside->isHidden());
+  EXPECT_EQ(next->y(), 10 + panel->rolledHeight() + 8);
+  EXPECT_EQ(last->y(), next->y() + 50 + 8);
+
+  QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, 100));  // not the caption: nothing
+  EXPECT_TRUE(panel->rolledUp());
+  panel->setRolledUp(false);
+  EXPECT_EQ(panel->height(), 150);
+  EXPECT_FALSE(inside->isHidden());
+  EXPECT_TRUE(hidden->isHidden());
+  EXPECT_EQ(next->y(), 10 + 150 + 8);
+  panel->setRolledUp(false);  // no change: no handler
+  EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace velmora
