@@ -1,0 +1,68 @@
+#pragma once
+
+// What the labeling and tools benchmarks share: the photo set, child processes timed with
+// their peak memory, medians, SSIM, and a count of the JPEG decodes made in this process.
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace velmora::bench {
+
+inline constexpr QSize kPhotoSize(6000, 4000);
+
+// Writes `count` photo-like 24 MP JPEGs (fractal noise: smooth light, texture and grain; quality
+// 92) named photo00.jpg ... into `folder`, with Make, Model and DateTimeOriginal set by exiftool.
+// Returns their paths; empty (after saying why on stderr) when that failed.
+QStringList MakeBenchPhotos(const QString& folder, int count);
+
+// The photos made earlier in `folder`, sorted by name.
+QStringList BenchPhotos(const QString& folder);
+
+// One child process.
+struct ChildRun {
+  double ms = 0;        // wall time from start to exit
+  long peak_rss_kb = 0;  // its peak resident memory
+  bool ok = false;       // exited with status 0
+};
+
+// A batch of commands run `workers` at a time, each in its own process.
+struct BatchRun {
+  std::vector<ChildRun> runs;  // in command order
+  double wall_ms = 0;          // the whole batch
+  long peak_rss_kb = 0;        // the largest of one process
+  bool ok = false;             // every command succeeded
+};
+
+// Runs every command (program with its full path, and arguments) with `env` added to the
+// environment, each under the peak_memory program beside this one; standard output goes
+// nowhere, standard error to `log_path`.
+BatchRun RunCommands(const std::vector<QStringList>& commands, int workers,
+                     const QStringList& env, const QString& log_path);
+
+// The environment that holds every tool (and our engine) to one thread per process.
+QStringList OneThreadEnv();
+
+double Median(std::vector<double> values);
+
+// Mean SSIM (Gaussian 11 x 11 window, sigma 1.5, on luma) of `image` against `reference` over
+// `region` of the reference. `image` may sit up to `max_shift` pixels off vertically (tools
+// round a centred crop either way); the best alignment counts.
+double Ssim(const QImage& image, const QImage& reference, const QRect& region, int max_shift);
+
+// JPEG pictures decoded by libjpeg in this process so far (jpeg_start_decompress calls; header
+// reads do not count).
+long JpegDecodes();
+
+// The real ImageMagick convert (not a stand-in script), else empty.
+QString FindConvert();
+// A program on PATH, else empty.
+QString FindProgram(const QString& name);
+
+// A row label padded for the tables.
+QString Pad(const QString& text, int width);
+
+}  // namespace velmora::bench
