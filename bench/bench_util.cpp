@@ -160,8 +160,8 @@ QStringList BenchPhotos(const QString& folder) {
   return paths;
 }
 
-BatchRun RunCommands(const std::vector<QStringList>& commands, int workers,
-                     const QStringList& env, const QString& log_path) {
+BatchRun RunCommands(const std::vector<QStringList>& commands, int workers, const QStringList& env,
+                     const QString& log_path) {
   BatchRun batch;
   batch.runs.resize(commands.size());
   // Each command runs under peak_memory (beside this program), which reports its peak memory.
@@ -190,8 +190,7 @@ BatchRun RunCommands(const std::vector<QStringList>& commands, int workers,
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   const QByteArray log = QFile::encodeName(log_path);
-  posix_spawn_file_actions_addopen(&files, 2, log.constData(), O_WRONLY | O_CREAT | O_APPEND,
-                                   0644);
+  posix_spawn_file_actions_addopen(&files, 2, log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   auto result_file = [&](size_t i) { return results.filePath(QString::number(i)); };
 
   QElapsedTimer clock;
@@ -282,7 +281,8 @@ Plane BlurValid(const Plane& in) {
   static const std::vector<float> kernel = [] {
     std::vector<float> k(11);
     float sum = 0;
-    for (int i = 0; i < 11; ++i) sum += k[i] = std::exp(-float((i - 5) * (i - 5)) / (2 * 1.5f * 1.5f));
+    for (int i = 0; i < 11; ++i)
+      sum += k[i] = std::exp(-float((i - 5) * (i - 5)) / (2 * 1.5f * 1.5f));
     for (float& w : k) w /= sum;
     return k;
   }();
@@ -294,7 +294,8 @@ Plane BlurValid(const Plane& in) {
       across.at(x, y) = s;
     }
   }
-  Plane out{across.width, in.height - 10, std::vector<float>(size_t(across.width) * (in.height - 10))};
+  Plane out{across.width, in.height - 10,
+            std::vector<float>(size_t(across.width) * (in.height - 10))};
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
       float s = 0;
@@ -344,7 +345,8 @@ QString FindConvert() {
   for (const QString& candidate :
        {QStringLiteral("/usr/bin/convert-im6.q16"), QStringLiteral("/usr/bin/convert")}) {
     QFile file(QFileInfo(candidate).canonicalFilePath());
-    if (file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f" "ELF")) {
+    if (file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f"
+                                                                     "ELF")) {
       return candidate;
     }
   }

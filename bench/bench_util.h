@@ -24,7 +24,7 @@ QStringList BenchPhotos(const QString& folder);
 
 // One child process.
 struct ChildRun {
-  double ms = 0;        // wall time from start to exit
+  double ms = 0;         // wall time from start to exit
   long peak_rss_kb = 0;  // its peak resident memory
   bool ok = false;       // exited with status 0
 };
@@ -40,8 +40,8 @@ struct BatchRun {
 // Runs every command (program with its full path, and arguments) with `env` added to the
 // environment, each under the peak_memory program beside this one; standard output goes
 // nowhere, standard error to `log_path`.
-BatchRun RunCommands(const std::vector<QStringList>& commands, int workers,
-                     const QStringList& env, const QString& log_path);
+BatchRun RunCommands(const std::vector<QStringList>& commands, int workers, const QStringList& env,
+                     const QString& log_path);
 
 // The environment that holds every tool (and our engine) to one thread per process.
 QStringList OneThreadEnv();

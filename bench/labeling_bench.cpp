@@ -49,12 +49,12 @@ int EnvInt(const char* name, int fallback) {
 struct Row {
   QString name;
   int photos = 0;
-  double median_ms = 0;   // per photo, one at a time
-  double pps1 = 0;        // photos per second, one at a time
-  double pps2 = 0;        // two at a time
-  long peak_kb = 0;       // peak memory of one process (two workers)
+  double median_ms = 0;  // per photo, one at a time
+  double pps1 = 0;       // photos per second, one at a time
+  double pps2 = 0;       // two at a time
+  long peak_kb = 0;      // peak memory of one process (two workers)
   std::optional<double> ssim;
-  QString output_dir;     // outputs of the one-at-a-time pass, for SSIM
+  QString output_dir;  // outputs of the one-at-a-time pass, for SSIM
   bool ok = true;
 };
 
@@ -155,17 +155,16 @@ int main(int argc, char** argv) {
   for (const QString& p : photos) list.push_back({p, ShootingDay(p), QSize()});
   const LabelingLook look = MakeLook(photos[0], list[0].date);
   const float font_ratio = ComputeFontRatio(look.style.font_size, look.frame_area.size);
-  const RenderedLabelPlace label =
-      PlaceOutputLabel(kFrame, ComposeLabelText(look.style, list[0].date, LabelTextMode::kRun,
-                                                false, look.locale),
-                       look.style, look.fractions, font_ratio, look.frame_area.size.width(),
-                       look.buttons);
+  const RenderedLabelPlace label = PlaceOutputLabel(
+      kFrame, ComposeLabelText(look.style, list[0].date, LabelTextMode::kRun, false, look.locale),
+      look.style, look.fractions, font_ratio, look.frame_area.size.width(), look.buttons);
 
-  std::printf("%d photos of %d x %d to an %d x %d frame; label \"%s\", %d pt, outlined, at (%d, %d)\n",
-              count, kPhotoSize.width(), kPhotoSize.height(), kFrame.width(), kFrame.height(),
-              qPrintable(ComposeLabelText(look.style, list[0].date, LabelTextMode::kRun, false,
-                                          look.locale)),
-              label.points, label.origin.x(), label.origin.y());
+  std::printf(
+      "%d photos of %d x %d to an %d x %d frame; label \"%s\", %d pt, outlined, at (%d, %d)\n",
+      count, kPhotoSize.width(), kPhotoSize.height(), kFrame.width(), kFrame.height(),
+      qPrintable(
+          ComposeLabelText(look.style, list[0].date, LabelTextMode::kRun, false, look.locale)),
+      label.points, label.origin.x(), label.origin.y());
 
   // ---- The other tools, one process per photo.
   const QString djpeg = FindProgram(QStringLiteral("djpeg"));
@@ -183,16 +182,29 @@ int main(int argc, char** argv) {
   auto im = [&](bool hint) {
     return [&, hint](int i, const QString& out) {
       QStringList args{convert};
-      if (hint) args << "-define" << QStringLiteral("jpeg:size=%1x%2").arg(kFrame.width()).arg(kFrame.height());
-      const QString text = ComposeLabelText(look.style, list[i].date, LabelTextMode::kRun, false,
-                                            look.locale);
-      args << photos[i] << "-resize" << QStringLiteral("%1x%2^").arg(kFrame.width()).arg(kFrame.height())
-           << "-gravity" << "center" << "-extent"
-           << QStringLiteral("%1x%2").arg(kFrame.width()).arg(kFrame.height()) << "-gravity"
-           << "SouthWest" << "-font" << font << "-pointsize" << QString::number(label.points * 4 / 3)
-           << "-fill" << "white" << "-stroke" << "black" << "-strokewidth" << "2" << "-annotate"
-           << QStringLiteral("+%1+%2").arg(label.origin.x()).arg(kFrame.height() - label.origin.y() - label.points * 4 / 3 - 4)
-           << text << "-quality" << "85" << out;
+      if (hint)
+        args << "-define"
+             << QStringLiteral("jpeg:size=%1x%2").arg(kFrame.width()).arg(kFrame.height());
+      const QString text =
+          ComposeLabelText(look.style, list[i].date, LabelTextMode::kRun, false, look.locale);
+      args << photos[i] << "-resize"
+           << QStringLiteral("%1x%2^").arg(kFrame.width()).arg(kFrame.height()) << "-gravity"
+           << "center"
+           << "-extent" << QStringLiteral("%1x%2").arg(kFrame.width()).arg(kFrame.height())
+           << "-gravity"
+           << "SouthWest"
+           << "-font" << font << "-pointsize" << QString::number(label.points * 4 / 3) << "-fill"
+           << "white"
+           << "-stroke"
+           << "black"
+           << "-strokewidth"
+           << "2"
+           << "-annotate"
+           << QStringLiteral("+%1+%2")
+                  .arg(label.origin.x())
+                  .arg(kFrame.height() - label.origin.y() - label.points * 4 / 3 - 4)
+           << text << "-quality"
+           << "85" << out;
       return args;
     };
   };
@@ -201,8 +213,8 @@ int main(int argc, char** argv) {
     for (const char* scale : {"1/8", "1/4"}) {
       tools.push_back({QStringLiteral("djpeg -scale %1 (decode only)").arg(scale), count, false,
                        [&, scale](int i, const QString&) {
-                         return QStringList{djpeg, "-scale", scale, "-outfile", "/dev/null",
-                                            photos[i]};
+                         return QStringList{djpeg,      "-scale",    scale,
+                                            "-outfile", "/dev/null", photos[i]};
                        }});
     }
   }
@@ -211,19 +223,24 @@ int main(int argc, char** argv) {
     tools.push_back({QStringLiteral("convert -define jpeg:size"), count, true, im(true)});
   }
   if (!vipsthumbnail.isEmpty()) {
-    tools.push_back({QStringLiteral("vipsthumbnail --smartcrop centre"), count, true,
-                     [&](int i, const QString& out) {
-                       return QStringList{vipsthumbnail, photos[i], "--size",
-                                          QStringLiteral("%1x%2").arg(kFrame.width()).arg(kFrame.height()),
-                                          "--smartcrop", "centre", "-o", out + "[Q=85]"};
-                     }});
+    tools.push_back(
+        {QStringLiteral("vipsthumbnail --smartcrop centre"), count, true,
+         [&](int i, const QString& out) {
+           return QStringList{
+               vipsthumbnail, photos[i],
+               "--size",      QStringLiteral("%1x%2").arg(kFrame.width()).arg(kFrame.height()),
+               "--smartcrop", "centre",
+               "-o",          out + "[Q=85]"};
+         }});
   }
 
   // Warm the disk cache and the libraries.
   TimeOurRun({list[0]}, look, work.filePath(QStringLiteral("warm")), 1);
   for (const QString& p : photos) {
     QFile f(p);
-    if (f.open(QIODevice::ReadOnly)) while (!f.read(1 << 20).isEmpty()) {}
+    if (f.open(QIODevice::ReadOnly))
+      while (!f.read(1 << 20).isEmpty()) {
+      }
   }
 
   std::vector<Row> rows;
@@ -290,12 +307,13 @@ int main(int argc, char** argv) {
   {
     const QString data = work.filePath(QStringLiteral("data"));
     const QString velmora_cli = QDir(bin).filePath(QStringLiteral("velmora-cli"));
-    const BatchRun install = RunCommands({{velmora_cli, "--data-dir", data, "install-data"}}, 1,
-                                         OneThreadEnv(), log);
+    const BatchRun install =
+        RunCommands({{velmora_cli, "--data-dir", data, "install-data"}}, 1, OneThreadEnv(), log);
     auto label = [&](int jobs, int n, const QString& out) {
-      QStringList args{velmora_cli, "--data-dir", data, "--jobs", QString::number(jobs), "--quiet",
-                       "label", "-o", out, "--frame", "800x480", "--filter", "sharp",
-                       "--quality", "85", "--overwrite"};
+      QStringList args{velmora_cli,  "--data-dir", data,    "--jobs",    QString::number(jobs),
+                       "--quiet",    "label",      "-o",    out,         "--frame",
+                       "800x480",    "--filter",   "sharp", "--quality", "85",
+                       "--overwrite"};
       args << photos.mid(0, n);
       return RunCommands({args}, 1, OneThreadEnv(), log);
     };
@@ -321,7 +339,8 @@ int main(int argc, char** argv) {
     if (dir.isEmpty()) return std::nullopt;
     std::vector<double> values;
     for (int i = 0; i < ssim_count; ++i) {
-      const QString name = QFileInfo(photos[i]).completeBaseName() + suffix + QStringLiteral(".jpg");
+      const QString name =
+          QFileInfo(photos[i]).completeBaseName() + suffix + QStringLiteral(".jpg");
       const QImage out(QDir(dir).filePath(name));
       if (out.isNull() || references[i].isNull()) return std::nullopt;
       values.push_back(Ssim(out, references[i], unlabeled, 1));
@@ -331,7 +350,8 @@ int main(int argc, char** argv) {
     return sum / values.size();
   };
   for (Row& row : rows) {
-    if (!row.output_dir.isEmpty() && row.photos >= ssim_count) row.ssim = ssim_of(row.output_dir, {});
+    if (!row.output_dir.isEmpty() && row.photos >= ssim_count)
+      row.ssim = ssim_of(row.output_dir, {});
   }
   ours.ssim = ssim_of(ours.output_dir, {});
   cli.ssim = ssim_of(cli.output_dir, QStringLiteral("_Framed"));
@@ -343,18 +363,20 @@ int main(int argc, char** argv) {
     const QString first = QDir(ours.output_dir).filePath(QFileInfo(photos[0]).fileName());
     const MetadataResult meta = ReadMetadata(first);
     const QImage thumb = ReadExifThumbnail(first);
-    std::printf("ours: output %dx%d, Make \"%s\", Model \"%s\", DateTimeOriginal \"%s\", "
-                "EXIF thumbnail %dx%d\n",
-                QImage(first).width(), QImage(first).height(), qPrintable(meta.metadata.make),
-                qPrintable(meta.metadata.model), qPrintable(meta.metadata.date_time_original),
-                thumb.width(), thumb.height());
+    std::printf(
+        "ours: output %dx%d, Make \"%s\", Model \"%s\", DateTimeOriginal \"%s\", "
+        "EXIF thumbnail %dx%d\n",
+        QImage(first).width(), QImage(first).height(), qPrintable(meta.metadata.make),
+        qPrintable(meta.metadata.model), qPrintable(meta.metadata.date_time_original),
+        thumb.width(), thumb.height());
   }
 
   // ---- The table.
   const double floor8 = rows.size() > 0 && rows[0].name.contains("1/8") ? rows[0].median_ms : 0;
   const double floor4 = rows.size() > 1 && rows[1].name.contains("1/4") ? rows[1].median_ms : 0;
   std::printf(
-      "\nOne thread per process (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1); \"1 worker\" = one photo\n"
+      "\nOne thread per process (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1); \"1 worker\" = one "
+      "photo\n"
       "at a time, \"2 workers\" = two at a time (two processes, or two run threads for ours).\n"
       "median = per photo, one at a time (tools: one process per photo, start-up included; the\n"
       "command line: its whole run / photos). x floor = median / djpeg -scale 1/8 median.\n"
@@ -364,15 +386,14 @@ int main(int argc, char** argv) {
   std::printf("%s %6s %9s %8s %8s %8s %8s %8s %8s %7s\n", qPrintable(Pad("", 34)), "photos",
               "median", "x floor", "1w ph/s", "2w ph/s", "speedup", "peak MB", "SSIM", "");
   for (const Row& row : rows) {
-    std::printf("%s %6d %7.1fms %8.2f %8.2f %8.2f %8.2f %8s %8s %7s\n",
-                qPrintable(Pad(row.name, 34)), row.photos, row.median_ms,
-                floor8 > 0 ? row.median_ms / floor8 : 0.0, row.pps1, row.pps2,
-                row.pps1 > 0 ? row.pps2 / row.pps1 : 0.0,
-                row.peak_kb ? qPrintable(Mb(row.peak_kb)) : "-",
-                row.ssim ? qPrintable(QString::number(*row.ssim, 'f', 4)) : "-",
-                row.ok ? "" : "FAILED");
+    std::printf(
+        "%s %6d %7.1fms %8.2f %8.2f %8.2f %8.2f %8s %8s %7s\n", qPrintable(Pad(row.name, 34)),
+        row.photos, row.median_ms, floor8 > 0 ? row.median_ms / floor8 : 0.0, row.pps1, row.pps2,
+        row.pps1 > 0 ? row.pps2 / row.pps1 : 0.0, row.peak_kb ? qPrintable(Mb(row.peak_kb)) : "-",
+        row.ssim ? qPrintable(QString::number(*row.ssim, 'f', 4)) : "-", row.ok ? "" : "FAILED");
   }
-  std::printf("\nours (in process) against each tool, per-photo median (tool / ours, higher is better):\n");
+  std::printf(
+      "\nours (in process) against each tool, per-photo median (tool / ours, higher is better):\n");
   for (const Row& row : rows) {
     if (row.name.startsWith("ours")) continue;
     std::printf("  %s %6.2fx\n", qPrintable(Pad(row.name, 34)), row.median_ms / ours.median_ms);
@@ -384,14 +405,17 @@ int main(int argc, char** argv) {
                 ours.median_ms / floor8, verdict(ours.median_ms <= 1.3 * floor8));
   }
   if (floor4 > 0) {
-    std::printf("    (1/8 gives %dx%d, short of %dx%d; the 1/4 decode it must use costs %.2fx the 1/8 "
-                "floor; ours is %.2fx djpeg -scale 1/4)\n",
-                kPhotoSize.width() / 8, kPhotoSize.height() / 8, kFrame.width(), kFrame.height(),
-                floor4 / floor8, ours.median_ms / floor4);
+    std::printf(
+        "    (1/8 gives %dx%d, short of %dx%d; the 1/4 decode it must use costs %.2fx the 1/8 "
+        "floor; ours is %.2fx djpeg -scale 1/4)\n",
+        kPhotoSize.width() / 8, kPhotoSize.height() / 8, kFrame.width(), kFrame.height(),
+        floor4 / floor8, ours.median_ms / floor4);
   }
   for (const Row& row : rows) {
-    const double want = row.name.contains("full") ? 6 : row.name.contains("jpeg:size") ? 2
-                        : row.name.contains("vipsthumbnail") ? 1.5 : 0;
+    const double want = row.name.contains("full")            ? 6
+                        : row.name.contains("jpeg:size")     ? 2
+                        : row.name.contains("vipsthumbnail") ? 1.5
+                                                             : 0;
     if (want > 0) {
       std::printf("  at least %.1fx %s: %.2fx  %s\n", want, qPrintable(row.name),
                   row.median_ms / ours.median_ms, verdict(row.median_ms >= want * ours.median_ms));

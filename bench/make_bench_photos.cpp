@@ -2,9 +2,9 @@
 //
 //   make_bench_photos FOLDER [count]
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 24;
   QElapsedTimer timer;
   timer.start();
-  const QStringList photos = velmora::bench::MakeBenchPhotos(QString::fromLocal8Bit(argv[1]), count);
+  const QStringList photos =
+      velmora::bench::MakeBenchPhotos(QString::fromLocal8Bit(argv[1]), count);
   if (photos.isEmpty()) return 1;
   qint64 bytes = 0;
   for (const QString& p : photos) bytes += QFile(p).size();

@@ -79,8 +79,8 @@ void PrintTable(const std::vector<Row>& rows, const QString& floor_name) {
     if (row.name.startsWith(floor_name)) floor = row.median_ms;
     if (row.name.startsWith("ours")) ours = row.median_ms;
   }
-  std::printf("%s %6s %9s %8s %8s %8s %8s %8s %8s\n", qPrintable(Pad("", 34)), "photos",
-              "median", "x floor", "vs ours", "1w ph/s", "2w ph/s", "speedup", "peak MB");
+  std::printf("%s %6s %9s %8s %8s %8s %8s %8s %8s\n", qPrintable(Pad("", 34)), "photos", "median",
+              "x floor", "vs ours", "1w ph/s", "2w ph/s", "speedup", "peak MB");
   for (const Row& row : rows) {
     std::printf("%s %6d %7.1fms %8.2f %8.2f %8.2f %8.2f %8.2f %8s %s\n",
                 qPrintable(Pad(row.name, 34)), row.photos, row.median_ms,
@@ -150,13 +150,14 @@ int main(int argc, char** argv) {
   if (!convert.isEmpty()) {
     resize_tools.push_back({QStringLiteral("convert -resize, full decode"), slow_count,
                             [&](const QString& in, const QString& out) {
-                              return QStringList{convert, in, "-resize", size_long, "-quality",
-                                                 "85", out};
+                              return QStringList{convert,    in,   "-resize", size_long,
+                                                 "-quality", "85", out};
                             }});
     resize_tools.push_back({QStringLiteral("convert -define jpeg:size -resize"), count,
                             [&](const QString& in, const QString& out) {
-                              return QStringList{convert, "-define", "jpeg:size=" + size_long, in,
-                                                 "-resize", size_long, "-quality", "85", out};
+                              return QStringList{convert,    "-define", "jpeg:size=" + size_long,
+                                                 in,         "-resize", size_long,
+                                                 "-quality", "85",      out};
                             }});
     // Two halves, each covered and centred on the portrait frame, in one process.
     auto split_command = [&](bool hint) {
@@ -168,8 +169,14 @@ int main(int argc, char** argv) {
         }
         QString pattern = out;
         pattern.replace(QStringLiteral(".jpg"), QStringLiteral("_%d.jpg"));
-        args << in << "-crop" << "2x1@" << "+repage" << "-resize" << piece + "^" << "-gravity"
-             << "center" << "-extent" << piece << "-quality" << "85" << pattern;
+        args << in << "-crop"
+             << "2x1@"
+             << "+repage"
+             << "-resize" << piece + "^"
+             << "-gravity"
+             << "center"
+             << "-extent" << piece << "-quality"
+             << "85" << pattern;
         return args;
       };
     };
@@ -181,15 +188,17 @@ int main(int argc, char** argv) {
   if (!vipsthumbnail.isEmpty()) {
     resize_tools.push_back({QStringLiteral("vipsthumbnail -s 1280"), count,
                             [&](const QString& in, const QString& out) {
-                              return QStringList{vipsthumbnail, in, "-s", size_long, "-o",
-                                                 out + "[Q=85]"};
+                              return QStringList{vipsthumbnail, in,   "-s",
+                                                 size_long,     "-o", out + "[Q=85]"};
                             }});
   }
 
   // Warm the disk cache.
   for (const QString& p : photos) {
     QFile f(p);
-    if (f.open(QIODevice::ReadOnly)) while (!f.read(1 << 20).isEmpty()) {}
+    if (f.open(QIODevice::ReadOnly))
+      while (!f.read(1 << 20).isEmpty()) {
+      }
   }
 
   bool all_ok = true;
@@ -201,8 +210,8 @@ int main(int argc, char** argv) {
     for (const Tool& tool : tools) {
       Row row{tool.name, tool.photos};
       for (int workers : {1, 2}) {
-        const QString dir = work.filePath(
-            QStringLiteral("t%1-%2-%3").arg(task_index).arg(tool_index).arg(workers));
+        const QString dir =
+            work.filePath(QStringLiteral("t%1-%2-%3").arg(task_index).arg(tool_index).arg(workers));
         QDir().mkpath(dir);
         std::vector<QStringList> commands;
         for (int i = 0; i < tool.photos; ++i) {
@@ -249,12 +258,14 @@ int main(int argc, char** argv) {
 
     // What came out.
     const QStringList outputs = QDir(out1).entryList(QDir::Files, QDir::Name);
-    const QSize first = outputs.isEmpty() ? QSize() : QImage(QDir(out1).filePath(outputs[0])).size();
+    const QSize first =
+        outputs.isEmpty() ? QSize() : QImage(QDir(out1).filePath(outputs[0])).size();
 
     std::printf("\n== %s: %d photos\n", qPrintable(task->title), count);
-    std::printf("ours: %d files, the first %s %dx%d (expected %dx%d); %.2f JPEG decodes per photo\n",
-                int(outputs.size()), qPrintable(outputs.value(0)), first.width(), first.height(),
-                task->output_size.width(), task->output_size.height(), double(decodes) / count);
+    std::printf(
+        "ours: %d files, the first %s %dx%d (expected %dx%d); %.2f JPEG decodes per photo\n",
+        int(outputs.size()), qPrintable(outputs.value(0)), first.width(), first.height(),
+        task->output_size.width(), task->output_size.height(), double(decodes) / count);
     PrintTable(rows, QStringLiteral("djpeg"));
 
     double floor = 0;
@@ -279,8 +290,9 @@ int main(int argc, char** argv) {
       std::printf("  2 workers at least 1.8x one: %.2fx  %s\n", ours.pps2 / ours.pps1,
                   verdict(ours.pps2 >= 1.8 * ours.pps1));
     } else {
-      std::printf("  a split never decodes a photo twice: %ld decodes for %d photos (%d pieces)  %s\n",
-                  decodes, count, int(outputs.size()), verdict(decodes == count));
+      std::printf(
+          "  a split never decodes a photo twice: %ld decodes for %d photos (%d pieces)  %s\n",
+          decodes, count, int(outputs.size()), verdict(decodes == count));
       std::printf("  (vipsthumbnail cannot cut a photo in two; ImageMagick is the comparison)\n");
     }
     for (const Row& row : rows) all_ok = all_ok && row.ok;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vips/vips8>
 
 #include "imaging/imaging_init.h"
@@ -25,6 +26,8 @@ using internal::ToMemoryOrder;
 using internal::ToQImage;
 using internal::ToSrgb8;
 using internal::VipsErrorText;
+using internal::VipsView;
+using internal::WrapQImage;
 using vips::VError;
 using vips::VImage;
 using vips::VOption;
@@ -69,6 +72,9 @@ struct VipsInput {
   // ImageMagick reports a file's storage order (a bottom-up TGA) as an orientation of pixels it
   // has already turned; only real EXIF orientations count.
   bool orientation_from_exif = true;
+  // The same bytes for libjpeg-turbo's direct decode (DecodePlainJpeg): a file or memory.
+  QString path{};
+  QByteArray data{};
 };
 
 VOption* BaseOptions(const DecodeOptions& options) {
@@ -83,6 +89,60 @@ bool PixelCountAllowed(qint64 w, qint64 h, const DecodeOptions& options) {
 
 QString TooLarge(qint64 w, qint64 h) {
   return QStringLiteral("the picture is too large to open (%1 x %2 pixels)").arg(w).arg(h);
+}
+
+// A JPEG that libjpeg-turbo can decode straight into QImage's pixel order: 8-bit YCbCr or grey
+// without a colour profile (CMYK and profiles need libvips' colour management).
+bool IsPlainJpeg(const VImage& header) {
+  const VipsInterpretation interpretation = header.interpretation();
+  return (header.bands() == 3 || header.bands() == 1) && header.format() == VIPS_FORMAT_UCHAR &&
+         (interpretation == VIPS_INTERPRETATION_sRGB ||
+          interpretation == VIPS_INTERPRETATION_B_W) &&
+         header.get_typeof(VIPS_META_ICC_NAME) == 0;
+}
+
+// Decodes a plain JPEG with TurboJPEG at 1/`shrink` scale straight into an RGB32 picture. libvips
+// gives the same pixels (same library, same IDCT and upsampling) but needs a further pass over
+// them to reorder the bands; at 1/4 scale that pass is a sixth of a 24 MP photo's decode.
+// Nothing when the decoder warns about anything (a truncated file, stray bytes): the caller then
+// goes the libvips way, whose fail_on rules decide. `w` x `h` is the size libvips' header gave.
+std::optional<QImage> DecodePlainJpeg(const VipsInput& input, int w, int h, int shrink) {
+  QByteArray bytes = input.data;
+  if (bytes.isEmpty()) {
+    QFile file(input.path);
+    if (input.path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    bytes = file.readAll();
+  }
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const auto size = static_cast<unsigned long>(bytes.size());
+  tjhandle handle = tjInitDecompress();
+  if (!handle) return std::nullopt;
+  std::unique_ptr<void, int (*)(tjhandle)> closer(handle, tjDestroy);
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  if (tjDecompressHeader3(handle, data, size, &width, &height, &subsampling, &colorspace) != 0 ||
+      width != w || height != h ||
+      (colorspace != TJCS_YCbCr && colorspace != TJCS_GRAY && colorspace != TJCS_RGB)) {
+    return std::nullopt;
+  }
+  const tjscalingfactor factor{1, shrink};
+  const int scaled_w = TJSCALED(w, factor);
+  const int scaled_h = TJSCALED(h, factor);
+  QImage image(scaled_w, scaled_h, QImage::Format_RGB32);
+  if (image.isNull()) return std::nullopt;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  constexpr int kPixelFormat = TJPF_BGRX;
+#else
+  constexpr int kPixelFormat = TJPF_XRGB;
+#endif
+  if (tjDecompress2(handle, data, size, image.bits(), scaled_w, int(image.bytesPerLine()), scaled_h,
+                    kPixelFormat, 0) != 0) {
+    return std::nullopt;
+  }
+  // libvips rounds a shrunk size down, libjpeg up: keep libvips' size, so both ways agree.
+  if (image.width() != w / shrink || image.height() != h / shrink) {
+    image = image.copy(0, 0, w / shrink, h / shrink);
+  }
+  return image;
 }
 
 // Decodes through libvips: header first (size and orientation checks), then with shrink-on-load
@@ -106,17 +166,35 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
     result.original_size = swap ? QSize(h, w) : QSize(w, h);
 
     VImage image = header;
+    const bool jpeg = input.loader.contains(QLatin1String("jpeg"), Qt::CaseInsensitive);
+    int shrink = 1;
+    if (jpeg && options.target.isValid() && !options.target.isEmpty()) {
+      const QSize t = swap ? options.target.transposed() : options.target;
+      for (int s : {8, 4, 2}) {
+        // libvips rounds the shrunk size down.
+        if (w / s >= t.width() && h / s >= t.height()) {
+          shrink = s;
+          break;
+        }
+      }
+    }
+    if (jpeg && IsPlainJpeg(header)) {
+      if (std::optional<QImage> direct = DecodePlainJpeg(input, w, h, shrink)) {
+        if (orientation == 1) {
+          result.image = std::move(*direct);
+        } else {
+          const VipsView view = WrapQImage(*direct);
+          VImage turned = view.image.copy();
+          turned.set(VIPS_META_ORIENTATION, orientation);
+          result.image = ToQImage(turned.autorot(), QImage::Format_RGB32);
+        }
+        if (result.image.isNull()) result.error = Failure(name, "out of memory");
+        return result;
+      }
+    }
     if (options.target.isValid() && !options.target.isEmpty()) {
       const QSize t = swap ? options.target.transposed() : options.target;
-      if (input.loader.contains(QLatin1String("jpeg"), Qt::CaseInsensitive)) {
-        int shrink = 1;
-        for (int s : {8, 4, 2}) {
-          // libvips rounds the shrunk size down.
-          if (w / s >= t.width() && h / s >= t.height()) {
-            shrink = s;
-            break;
-          }
-        }
+      if (jpeg) {
         if (shrink > 1) image = input.load(BaseOptions(options)->set("shrink", shrink));
       } else if (input.loader.contains(QLatin1String("webp"), Qt::CaseInsensitive)) {
         const double scale = std::max(double(t.width()) / w, double(t.height()) / h) + 1e-6;
@@ -303,6 +381,7 @@ DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
     if (loader) {
       VipsInput input{[source](VOption* o) { return VImage::new_from_source(source, "", o); },
                       QString::fromLatin1(loader)};
+      input.path = path;
       result = DecodeWithVips(input, path, options);
       return first_error.isEmpty() || result.ok() ? result
                                                   : DecodeResult{{}, {}, false, first_error};
@@ -343,6 +422,7 @@ DecodeResult DecodeImageData(const QByteArray& data, const DecodeOptions& option
                     return VImage::new_from_buffer(data.constData(), size_t(data.size()), "", o);
                   },
                   QString::fromLatin1(loader)};
+  input.data = data;
   return DecodeWithVips(input, name, options);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrent>
 #include <exiv2/exiv2.hpp>
@@ -102,6 +103,46 @@ TEST_F(CodecTest, ShrinkOnLoadKeepsAtLeastTheTarget) {
   EXPECT_EQ(DecodeImage(path, small).image.size(), QSize(250, 187));  // 1/8 in the DCT
   small.target = QSize(250, 188);  // one row more than 1/8 gives: 1/4
   EXPECT_EQ(DecodeImage(path, small).image.size(), QSize(500, 375));
+}
+
+// The JPEG decode at every DCT scale gives libjpeg's own pixels (djpeg as the oracle), for
+// colour and grey photos of odd sizes, cut to the size libvips gives (rounded down); a photo
+// with a colour profile is still converted to sRGB.
+TEST_F(CodecTest, JpegDecodeMatchesDjpegAtEveryScale) {
+  if (QStandardPaths::findExecutable("djpeg").isEmpty()) GTEST_SKIP() << "djpeg is missing";
+  QImage picture = MakePicture(2001, 1501);
+  for (int y = 0; y < picture.height(); y += 3) {
+    for (int x = (y * 7) % 5; x < picture.width(); x += 5) picture.setPixel(x, y, qRgb(x, y, 90));
+  }
+  const QString colour = test::WriteJpeg(Path("odd.jpg"), picture, 90);
+  ASSERT_TRUE(EncodeImage(picture.convertToFormat(QImage::Format_Grayscale8), Path("grey.jpg"), 90,
+                          nullptr));
+  for (const QString& path : {colour, Path("grey.jpg")}) {
+    for (int shrink : {1, 2, 4, 8}) {
+      SCOPED_TRACE(QStringLiteral("%1 at 1/%2").arg(path).arg(shrink).toStdString());
+      const QString ppm = Path(QStringLiteral("djpeg%1.ppm").arg(shrink));
+      int exit_code = -1;
+      test::Run("djpeg",
+                {"-scale", QStringLiteral("1/%1").arg(shrink), "-pnm", "-outfile", ppm, path},
+                &exit_code);
+      ASSERT_EQ(exit_code, 0);
+      DecodeOptions options;
+      if (shrink > 1) options.target = QSize(2001 / shrink, 1501 / shrink);
+      const DecodeResult r = DecodeImage(path, options);
+      ASSERT_TRUE(r.ok()) << r.error.toStdString();
+      ASSERT_EQ(r.image.size(), QSize(2001 / shrink, 1501 / shrink));
+      EXPECT_EQ(r.image.format(), QImage::Format_RGB32);
+      EXPECT_EQ(MaxDifference(r.image, QImage(ppm).copy(r.image.rect())), 0);
+      EXPECT_EQ(qAlpha(r.image.pixel(r.image.width() - 1, r.image.height() - 1)), 255);
+    }
+  }
+  // A Display P3 profile: the numbers are converted, so they differ from the stored ones.
+  int exit_code = -1;
+  test::Run("vips", {"copy", colour, Path("p3.jpg") + "[Q=90,profile=p3]"}, &exit_code);
+  ASSERT_EQ(exit_code, 0);
+  const DecodeResult p3 = DecodeImage(Path("p3.jpg"));
+  ASSERT_TRUE(p3.ok()) << p3.error.toStdString();
+  EXPECT_GT(MeanDifference(p3.image, DecodeImage(colour).image), 2.0);
 }
 
 // A picture stored as the camera saw it, with the Orientation tag that turns it upright.
