@@ -206,6 +206,56 @@ TEST_F(ShellTest, SwitchingLanguageReloadsTextsAndTellsInTheNewOne) {
   EXPECT_TRUE(SettingsText().contains("Language=Nederlands\n"));
 }
 
+TEST_F(ShellTest, EveryTextOfTheTableReachesTheShellsControls) {
+  Install();
+  QByteArray lan = "[Headers]\n";
+  for (int n = 1; n <= 350; ++n) lan += QByteArray::number(n) + "=T" + QByteArray::number(n) + "\n";
+  test::WriteFile(data_.filePath("Languages/English.lan"), lan);
+  ASSERT_TRUE(Start());
+  const LanguageTexts texts = LanguageTexts::FromContent(lan);
+  QStringList found;
+  for (const ControlAssignment& a : ControlAssignments(texts, "TForm1")) {
+    QObject* o = window().findChild<QObject*>(a.object);
+    if (!o) continue;
+    found << a.object;
+    SCOPED_TRACE(a.object.toStdString());
+    auto* page = qobject_cast<QWidget*>(o);
+    auto* tabs = page && page->parentWidget()
+                     ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())
+                     : nullptr;
+    if (tabs) {
+      EXPECT_EQ(tabs->tabText(tabs->indexOf(page)), a.text);
+    } else if (auto* menu = qobject_cast<QMenu*>(o)) {
+      EXPECT_EQ(menu->title(), a.text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(o)) {
+      EXPECT_EQ(group->title(), a.text);
+    } else if (a.kind == ControlTextKind::kListEntries) {
+      EXPECT_EQ(qobject_cast<QComboBox*>(o)->itemText(0), "T277");
+    } else {
+      EXPECT_EQ(o->property("text").toString(), a.text);
+    }
+  }
+  // The controls the shell itself builds are all there to receive their texts.
+  for (const char* name :
+       {"Aboutus1", "Addfolder1", "Exit1", "File1", "Fsiz1", "Help1", "Date1", "Name1", "Size1",
+        "Tools1", "Openfolder1", "Printasposter1", "Savepreset1", "Support1", "Checkforupdate1",
+        "Language1", "GPSlocations1", "Skin1", "TabStart", "TabMachine", "TabFrame", "TabFun",
+        "TabTool", "TabSettings", "TabFrames", "TabArt", "TabMasks", "TabCalls", "TabText",
+        "TabVideo", "ProgPanel", "PopUpPanel", "AutoBox", "AutoSelBox", "DeleteBox",
+        "ExplorerBox", "FolderBox", "WarnBox", "FileExtBox", "KeepEXIFBox", "Lossless", "RB1",
+        "RB2", "RB3", "RB4", "Label62", "Label69", "Label44", "Label45", "GroupBox1",
+        "GroupBox4", "GroupBox7", "GroupBox11", "GroupBox12", "Label2", "Label3", "ManCheck",
+        "LeftEdit", "RightEdit", "TopEdit", "BottomEdit", "L2PEdit", "P2LEdit", "LongEdit",
+        "ShortEdit", "ResizeEdit", "MatchEdit", "FramedEdit", "Label12", "Label31", "Label49",
+        "Label52", "Label53", "Label54", "Label55", "Label56", "Label18", "Label72", "Label23",
+        "Label26", "Label36", "Label37", "Label38", "Label39", "Label40", "Label41", "Label42",
+        "Label43"}) {
+    EXPECT_TRUE(found.contains(name)) << name;
+  }
+  EXPECT_EQ(Find<QLabel>("ProgPanel")->text(), " T101");  // the idle text after start-up
+  EXPECT_EQ(Find<QGroupBox>("GroupBox7")->title(), " T191 ");
+}
+
 TEST_F(ShellTest, AMissingLanguageFileLeavesCaptionsEmptyWithoutAMessage) {
   Install("[Settings]\nLanguage=english\n");  // differs only in letter case
   ASSERT_TRUE(Start());
