@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLayout>
 #include <QWidget>
 
 // The style sheets live in this static library's resources, which the linker keeps only when
@@ -38,33 +39,44 @@ void ActivateSkin(int index) {
 }
 
 void AdjustSkinLayout(QWidget* root) {
-  auto find = [root](const char* name) {
+  auto any = [root](const char* name) {
     return root->findChild<QWidget*>(QString::fromLatin1(name));
   };
-  QWidget* tree = find("ShellTreeView");
-  QWidget* dir_panel = find("DirPanel");
-  QWidget* edge = find("ShellEdge");
+  // Controls a layout manages are placed by it, borders included; only those at fixed places
+  // are moved.
+  auto placed = [&any](const char* name) -> QWidget* {
+    QWidget* w = any(name);
+    QLayout* layout = w && w->parentWidget() ? w->parentWidget()->layout() : nullptr;
+    return layout && layout->indexOf(w) >= 0 ? nullptr : w;
+  };
+  // The y of `w`'s top (plus `dy`) in the coordinates of `target`'s parent.
+  auto y_in = [root](QWidget* w, int dy, QWidget* target) {
+    const QPoint p = w->mapTo(root, QPoint(0, dy));
+    return target->parentWidget()->mapFrom(root, p).y();
+  };
+  QWidget* dir_panel = any("DirPanel");
+  QWidget* tree = placed("ShellTreeView");
+  QWidget* edge = placed("ShellEdge");
   if (tree && dir_panel) tree->resize(dir_panel->width() - 20, tree->height());
   if (edge && dir_panel) edge->resize(dir_panel->width() - 16, edge->height());
   if (tree) {
-    if (QWidget* h = find("ShellScrollH")) {
+    if (QWidget* h = placed("ShellScrollH")) {
       h->setGeometry(tree->x(), tree->y() + tree->height() - h->height(), tree->width(),
                      h->height());
     }
-    if (QWidget* v = find("ShellScrollV")) {
+    if (QWidget* v = placed("ShellScrollV")) {
       v->setGeometry(tree->x() + tree->width() - v->width(), tree->y(), v->width(),
                      tree->height());
     }
   }
-  if (QWidget* label = find("Label67"); label && find("Panel15")) {
-    QWidget* panel = find("Panel15");
-    label->move(label->x(), panel->y() + panel->height() + 4);
+  if (QWidget* label = placed("Label67"), *panel = any("Panel15"); label && panel) {
+    label->move(label->x(), y_in(panel, panel->height() + 4, label));
   }
-  if (QWidget* label = find("Label66"); label && find("SaveLPBtn")) {
-    label->move(label->x(), find("SaveLPBtn")->y() - 18);
+  if (QWidget* label = placed("Label66"), *button = any("SaveLPBtn"); label && button) {
+    label->move(label->x(), y_in(button, -18, label));
   }
-  if (QWidget* img = find("ImgPanel"); img && edge) {
-    img->move(img->x(), edge->y() + edge->height());
+  if (QWidget* img = placed("ImgPanel"), *frame = any("ShellEdge"); img && frame) {
+    img->move(img->x(), y_in(frame, frame->height(), img));
   }
 }
 
