@@ -22,20 +22,18 @@
 #include "imaging/codec.h"
 
 namespace velmora {
-namespace {
 
-// Runs `work` on a worker and `done` with its result on the window thread.
-template <typename T>
-void RunInBackground(QObject* owner, std::function<T()> work, std::function<void(const T&)> done) {
-  auto* watcher = new QFutureWatcher<T>(owner);
-  QObject::connect(watcher, &QFutureWatcher<T>::finished, owner, [watcher, done] {
+// Runs `work` on a worker of the operation pool and `done` with its result on the window
+// thread.
+template <typename R>
+void ExplorerTab::RunInBackground(std::function<R()> work, std::function<void(const R&)> done) {
+  auto* watcher = new QFutureWatcher<R>(this);
+  connect(watcher, &QFutureWatcher<R>::finished, this, [watcher, done] {
     watcher->deleteLater();
     done(watcher->result());
   });
-  watcher->setFuture(QtConcurrent::run(std::move(work)));
+  watcher->setFuture(QtConcurrent::run(&operation_pool_, std::move(work)));
 }
-
-}  // namespace
 
 QAction* ExplorerTab::AddCommand(QMenu* menu, const char* name, const QString& caption,
                                  std::function<void()> handler, const char* shortcut) {
@@ -167,7 +165,7 @@ void ExplorerTab::AssignViewerTexts() {
 void ExplorerTab::RunOperation(std::function<OperationResult()> work,
                                std::function<void(const OperationResult&)> done) {
   operation_running_ = true;
-  RunInBackground<OperationResult>(this, std::move(work),
+  RunInBackground<OperationResult>(std::move(work),
                                    [this, done](const OperationResult& result) {
                                      operation_running_ = false;
                                      done(result);
@@ -276,7 +274,6 @@ void ExplorerTab::UpdateAllThumbnails() {
   poll->start(100);
   const int jobs = std::max(1, QThread::idealThreadCount());
   RunInBackground<int>(
-      this,
       [paths, jobs, done_count] {
         return velmora::UpdateAllThumbnails(paths, jobs,
                                             [done_count](int done) { done_count->store(done); });

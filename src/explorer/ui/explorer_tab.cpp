@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kThumbnailCell = 118;  // the thumbnail frame's size
 constexpr int kThumbnailShown = 104;
-constexpr int kSideColumn = 214;
+constexpr int kSideColumn = 196;
 
 QListWidget* LineList(QWidget* parent, const char* name, const QStringList& lines) {
   auto* list = new QListWidget(parent);
@@ -66,6 +66,9 @@ ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, QWidget* parent)
   loader_ = new ThumbnailLoader(ThumbnailCache(), this);
   model_ = new ThumbnailModel(loader_, kThumbnailShown, this);
   keep_listing_ = std::make_shared<std::atomic<bool>>(false);
+  read_pool_.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+  read_pool_.setThreadPriority(QThread::LowPriority);
+  operation_pool_.setMaxThreadCount(2);
   BuildWidgets();
   BuildMenus();
 
@@ -94,9 +97,9 @@ ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, QWidget* parent)
 ExplorerTab::~ExplorerTab() {
   keep_listing_->store(false);
   facts_watcher_->cancel();
-  listing_->waitForFinished();
-  facts_watcher_->waitForFinished();
-  preview_->waitForFinished();
+  read_pool_.clear();
+  read_pool_.waitForDone();
+  operation_pool_.waitForDone();
 }
 
 void ExplorerTab::BuildWidgets() {
@@ -373,7 +376,7 @@ void ExplorerTab::LoadPhotoList() {
   keep_listing_ = std::make_shared<std::atomic<bool>>(true);
   listing_->setProperty("generation", generation);
   listing_->setProperty("add", add);
-  listing_->setFuture(QtConcurrent::run([folder, keep = keep_listing_] {
+  listing_->setFuture(QtConcurrent::run(&read_pool_, [folder, keep = keep_listing_] {
     return ListPhotos(folder, true, [keep] { return keep->load(); });
   }));
 }
@@ -411,7 +414,7 @@ void ExplorerTab::ApplyListing(int generation, const QStringList& photos, bool a
   }
   facts_watcher_->setProperty("generation", generation);
   facts_watcher_->setProperty("first", std::max(first, 0));
-  facts_watcher_->setFuture(QtConcurrent::mapped(unread, &ReadPhotoFacts));
+  facts_watcher_->setFuture(QtConcurrent::mapped(&read_pool_, unread, &ReadPhotoFacts));
 }
 
 void ExplorerTab::FactsRead(int generation) {
@@ -595,7 +598,7 @@ void ExplorerTab::ShowPictureData() {
 
 void ExplorerTab::GetFileInfo(const QString& file) {
   // 1. The preview picture, decoded small on a worker.
-  preview_->setFuture(QtConcurrent::run([file] {
+  preview_->setFuture(QtConcurrent::run(&operation_pool_, [file] {
     DecodeOptions options;
     options.target = QSize(158, 118);
     options.fail_on_truncated = false;

@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <atomic>
@@ -168,6 +169,8 @@ class ExplorerTab : public QWidget {
   void RefreshFacts(int index);
 
   // Photo commands run their file work on a worker; one at a time.
+  template <typename R>
+  void RunInBackground(std::function<R()> work, std::function<void(const R&)> done);
   void RunOperation(std::function<OperationResult()> work,
                     std::function<void(const OperationResult&)> done);
   bool CurrentInRange() const;
@@ -201,6 +204,10 @@ class ExplorerTab : public QWidget {
   QFutureWatcher<PhotoFacts>* facts_watcher_ = nullptr;
   QStringList facts_paths_;
   QFutureWatcher<QImage>* preview_ = nullptr;
+  // Work of our own never goes to Qt's global pool: the raster paint engine waits for threads
+  // of that pool, so filling it with photo reads would freeze the window's painting.
+  QThreadPool read_pool_;       // folder listings and photo facts
+  QThreadPool operation_pool_;  // photo commands and the preview picture
 
   ThumbnailLoader* loader_ = nullptr;
   ThumbnailModel* model_ = nullptr;

@@ -13,6 +13,28 @@
 #include <QVBoxLayout>
 
 namespace velmora {
+namespace {
+
+// Icons and kinds by name alone: the platform's provider reads each file's type from its
+// content, which for a folder of thousands of photos holds up the window.
+class NameIconProvider : public QFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isDir()) return folder_;
+    return picture_;
+  }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+  }
+
+ private:
+  QIcon folder_ = QFileIconProvider::icon(QFileIconProvider::Folder);
+  QIcon picture_ = QIcon::fromTheme(QStringLiteral("image-x-generic"),
+                                    QFileIconProvider::icon(QFileIconProvider::File));
+};
+
+}  // namespace
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   setObjectName(QStringLiteral("DriveComboBox"));
@@ -103,6 +125,8 @@ void DirectoryListBox::OpenEntry(QListWidgetItem* item) {
 FileListView::FileListView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FileListView"));
   model_ = new QFileSystemModel(this);
+  icon_provider_ = std::make_unique<NameIconProvider>();
+  model_->setIconProvider(icon_provider_.get());
   model_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
   model_->setNameFilters(NamePatterns());
   model_->setNameFilterDisables(false);
@@ -115,11 +139,11 @@ FileListView::FileListView(QWidget* parent) : QWidget(parent) {
   details_->setUniformRowHeights(true);
   details_->setSortingEnabled(true);
   details_->sortByColumn(0, Qt::AscendingOrder);
-  details_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   details_->header()->setStretchLastSection(false);
-  details_->setColumnWidth(1, 70);
+  details_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  details_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  details_->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   details_->setColumnHidden(2, true);  // the kind adds nothing to a list of pictures
-  details_->setColumnWidth(3, 120);
 
   icons_ = new QListView;
   icons_->setObjectName(QStringLiteral("FileListIcons"));
@@ -146,6 +170,13 @@ FileListView::FileListView(QWidget* parent) : QWidget(parent) {
   SetMode(Mode::kDetails);
 }
 
+FileListView::~FileListView() {
+  // The model goes before the icon provider it uses.
+  details_->setModel(nullptr);
+  icons_->setModel(nullptr);
+  delete model_;
+}
+
 QStringList FileListView::NamePatterns() {
   static const char* const kPatterns[] = {
       "*.tif", "*.gif", "*.jpg", "*.pcx",  "*.bmp", "*.ico", "*.cur", "*.png", "*.dcm",
@@ -160,9 +191,21 @@ QStringList FileListView::NamePatterns() {
 
 void FileListView::SetFolder(const QString& folder) {
   folder_ = folder;
-  const QModelIndex root = model_->setRootPath(folder);
+  // A hidden list is not kept up to date: it reads the folder when it is shown.
+  if (isVisible()) ShowFolder();
+}
+
+void FileListView::ShowFolder() {
+  if (shown_folder_ == folder_) return;
+  shown_folder_ = folder_;
+  const QModelIndex root = model_->setRootPath(folder_);
   details_->setRootIndex(root);
   icons_->setRootIndex(root);
+}
+
+void FileListView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  ShowFolder();
 }
 
 void FileListView::SetMode(Mode mode) {

@@ -4,6 +4,9 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include <memory>
+
+class QFileIconProvider;
 class QFileSystemModel;
 class QListView;
 class QStackedWidget;
@@ -52,6 +55,7 @@ class FileListView : public QWidget {
   enum class Mode { kDetails, kSmallIcons, kIcons };
 
   explicit FileListView(QWidget* parent = nullptr);
+  ~FileListView() override;
   void SetFolder(const QString& folder);
   QString folder() const { return folder_; }
   void SetMode(Mode mode);
@@ -66,8 +70,15 @@ class FileListView : public QWidget {
   void fileClicked(const QString& path);
   void fileActivated(const QString& path);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void ShowFolder();
+
+  std::unique_ptr<QFileIconProvider> icon_provider_;
   QFileSystemModel* model_;
+  QString shown_folder_;
   QStackedWidget* stack_;
   QTreeView* details_;
   QListView* icons_;

@@ -58,6 +58,7 @@ Thumbnail MakeThumbnail(const QString& path, const ThumbnailCache& cache) {
 ThumbnailLoader::ThumbnailLoader(ThumbnailCache cache, QObject* parent)
     : QObject(parent), cache_(std::move(cache)) {
   pool_.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+  pool_.setThreadPriority(QThread::LowPriority);
 }
 
 ThumbnailLoader::~ThumbnailLoader() {

@@ -112,13 +112,17 @@ UpDown::UpDown(int min, int max, QWidget* parent) : QWidget(parent), min_(min), 
   setObjectName(QStringLiteral("UpDown1"));
   up_button = new QToolButton(this);
   up_button->setObjectName(QStringLiteral("UpDown1Up"));
-  up_button->setArrowType(Qt::UpArrow);
+  // Glyphs rather than arrow types: a skin's style sheet does not draw arrow types.
+  up_button->setText(QStringLiteral("\u25b2"));
   down_button = new QToolButton(this);
   down_button->setObjectName(QStringLiteral("UpDown1Down"));
-  down_button->setArrowType(Qt::DownArrow);
+  down_button->setText(QStringLiteral("\u25bc"));
   for (QToolButton* b : {up_button, down_button}) {
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(22, 13);
+    b->setFixedSize(26, 14);
+    QFont small = b->font();
+    small.setPixelSize(8);
+    b->setFont(small);
     b->setAutoRepeat(true);
   }
   auto* layout = new QVBoxLayout(this);
@@ -207,6 +211,7 @@ Viewer::Viewer(AppState& state, std::function<QString(int)> photo_at, QWidget* p
   connect(max_button, &QToolButton::clicked, this, [this] { ViewerBarChange(ZoomSource::kMax); });
   connect(up_down, &UpDown::clicked, this, &Viewer::SnowNextPhoto);
 
+  decode_pool_.setMaxThreadCount(1);
   decoding_ = new QFutureWatcher<ViewerPicture>(this);
   connect(decoding_, &QFutureWatcher<ViewerPicture>::finished, this, [this] {
     canvas_->SetPicture(decoding_->result(), photo_size_);
@@ -226,7 +231,8 @@ Viewer::Viewer(AppState& state, std::function<QString(int)> photo_at, QWidget* p
 Viewer::~Viewer() {
   ++*generation_;
   decoding_->disconnect(this);
-  decoding_->waitForFinished();
+  decode_pool_.clear();
+  decode_pool_.waitForDone();
 }
 
 float Viewer::scale() const { return canvas_->scale(); }
@@ -248,7 +254,7 @@ void Viewer::Open(const QString& file) {
   // 3. Decoded on a worker; the window shows the rest at once.
   photo_size_ = ReadImageSize(file).value_or(QSize());
   canvas_->SetPicture({}, photo_size_);
-  decoding_->setFuture(QtConcurrent::run(DecodeForViewer, file, generation_, mine));
+  decoding_->setFuture(QtConcurrent::run(&decode_pool_, DecodeForViewer, file, generation_, mine));
   // 4.
   const int quality = IsJpegExtension(file) ? EstimateJpegQualityOfFile(file) : -1;
   exif_list->clear();

@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <atomic>
@@ -119,6 +120,7 @@ class Viewer : public QWidget {
   std::function<QString(int)> photo_at_;
   ImageCanvas* canvas_ = nullptr;
   QFutureWatcher<ViewerPicture>* decoding_ = nullptr;
+  QThreadPool decode_pool_;  // not Qt's global pool, which the paint engine waits for
   QString file_;
   QSize photo_size_;
   float fit_scale_ = 1.0f;

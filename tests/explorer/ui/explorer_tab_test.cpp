@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -11,13 +12,17 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "app/shell_hooks.h"
 #include "core/app_state.h"
@@ -393,6 +398,45 @@ TEST_F(ExplorerTabTest, InstallsItsHooksForTheShell) {
   EXPECT_FALSE(tab_->findChild<QWidget*>("DirectoryListBox")->isVisible());
   hooks.assign_viewer_texts();
   EXPECT_EQ(tab_->new_date()->findChild<QPushButton*>("BitBtn2")->text(), texts_.Text(177));
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Not a timed test: with VELMORA_EXPLORER_LOAD_DIR pointing at a folder of many photos it
+// reports how long a load takes and the longest time the window's event loop was held up.
+TEST_F(ExplorerTabTest, ReportsTheLongestStallOfALargeLoad) {
+  const QString folder = qEnvironmentVariable("VELMORA_EXPLORER_LOAD_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "set VELMORA_EXPLORER_LOAD_DIR to measure";
+  QElapsedTimer clock, since_tick;
+  qint64 longest = 0;
+  QTimer ticks;
+  ticks.setInterval(5);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 gap = since_tick.restart();
+    if (gap > 40) {
+      std::printf("  held up %lld ms at %lld ms\n", static_cast<long long>(gap),
+                  static_cast<long long>(clock.elapsed()));
+    }
+    longest = std::max(longest, gap);
+  });
+  clock.start();
+  since_tick.start();
+  ticks.start();
+  Open(folder);
+  const qint64 loaded = clock.elapsed();
+  // Scroll through the thumbnails while they load.
+  QListView* view = MultiView();
+  for (int step = 0; step < 40; ++step) {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() * step / 40);
+    QTest::qWait(25);
+  }
+  std::printf("%lld photos: listed, read and summarised in %lld ms; longest stall %lld ms\n",
+              static_cast<long long>(tab_->photo_list().items().size()),
+              static_cast<long long>(loaded), static_cast<long long>(longest));
 }
 
 }  // namespace
