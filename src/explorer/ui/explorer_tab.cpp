@@ -72,9 +72,9 @@ ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, QWidget* parent)
   BuildWidgets();
   BuildMenus();
 
-  viewer_ = new Viewer(state_, [this](int i) { return PhotoAt(i); }, this);
-  new_date_ = new NewDate(this);
-  connect(new_date_, &NewDate::okClicked, this, &ExplorerTab::NewDateOk);
+  viewer_ = std::make_unique<Viewer>(state_, [this](int i) { return PhotoAt(i); });
+  new_date_ = std::make_unique<NewDate>(this);
+  connect(new_date_.get(), &NewDate::okClicked, this, &ExplorerTab::NewDateOk);
 
   listing_ = new QFutureWatcher<QStringList>(this);
   connect(listing_, &QFutureWatcher<QStringList>::finished, this, [this] {
@@ -283,7 +283,13 @@ void ExplorerTab::InstallHooks(ShellHooks& hooks) {
     if (before) before();
     viewer_->SetOpenMaximised();
   };
-  hooks.select_photo = [this](int index) { MultiViewImageSelect(index); };
+  // Activation of the main window: the photo data shown is refreshed for the highlighted
+  // thumbnail. Making another photo current behind the highlight would let the open date
+  // dialog write into a photo the user did not choose.
+  hooks.select_photo = [this](int index) {
+    const QModelIndex highlighted = multi_view_->currentIndex();
+    MultiViewImageSelect(highlighted.isValid() ? highlighted.row() : index);
+  };
   hooks.open_folder = [this] { OpenFolder(false); };
   hooks.add_folder = [this] { OpenFolder(true); };
   hooks.set_list_view_mode = [this](int mode) { SetListViewMode(mode); };
@@ -327,6 +333,7 @@ void ExplorerTab::PointExplorerAt(const QString& folder) {
   directory_list_->SetDirectory(folder);
   const QModelIndex at = tree_model_->index(folder);
   if (at.isValid()) {
+    for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) shell_tree_->expand(up);
     shell_tree_->setCurrentIndex(at);
     shell_tree_->scrollTo(at);
   }

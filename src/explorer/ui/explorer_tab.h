@@ -100,8 +100,8 @@ class ExplorerTab : public QWidget {
   int file_list_index() const { return file_list_index_; }
   bool operation_running() const { return operation_running_; }
 
-  Viewer* viewer() const { return viewer_; }
-  NewDate* new_date() const { return new_date_; }
+  Viewer* viewer() const { return viewer_.get(); }
+  NewDate* new_date() const { return new_date_.get(); }
   ThumbnailLoader* thumbnail_loader() const { return loader_; }
   QListView* multi_view() const { return multi_view_; }
 
@@ -211,8 +211,10 @@ class ExplorerTab : public QWidget {
 
   ThumbnailLoader* loader_ = nullptr;
   ThumbnailModel* model_ = nullptr;
-  Viewer* viewer_ = nullptr;
-  NewDate* new_date_ = nullptr;
+  // Windows of their own, outside the main window's tree of controls: their control names
+  // (Label1, BitBtn1, ...) are names of the main window's controls too.
+  std::unique_ptr<Viewer> viewer_;
+  std::unique_ptr<NewDate> new_date_;
   QPointer<InfoBox> info_box_;
 
   QWidget* dir_panel_ = nullptr;

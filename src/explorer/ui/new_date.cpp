@@ -24,9 +24,11 @@ QSpinBox* TimeEdit(QWidget* parent, const char* name, int max) {
 
 }  // namespace
 
-NewDate::NewDate(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+NewDate::NewDate(QWidget* owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowStaysOnTopHint),
+      owner_(owner) {
+  setAttribute(Qt::WA_QuitOnClose, false);
   setObjectName(QStringLiteral("TForm3"));
   setWindowTitle(QStringLiteral("Set time and date"));
   setModal(false);
@@ -92,7 +94,7 @@ void NewDate::SetDateTime(const QDate& date, int h, int m, int s) {
 
 void NewDate::ShowOnce() {
   if (isVisible()) return;
-  if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+  if (QWidget* owner = owner_ ? owner_->window() : nullptr) {
     adjustSize();
     move(owner->geometry().center() - rect().center());
   }

@@ -17,7 +17,8 @@ class NewDate : public QDialog {
   Q_OBJECT
 
  public:
-  explicit NewDate(QWidget* parent = nullptr);
+  // `owner` is the window the dialog is centred on; the dialog is a window of its own.
+  explicit NewDate(QWidget* owner = nullptr);
 
   // The dialog's date text, "2009:08:01 07:05:30".
   QString MyNewDate() const;
@@ -38,6 +39,7 @@ class NewDate : public QDialog {
   void okClicked();
 
  private:
+  QWidget* owner_;
   void OKClick();
   void CancelClick();
 };

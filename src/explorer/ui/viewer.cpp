@@ -147,6 +147,7 @@ Viewer::Viewer(AppState& state, std::function<QString(int)> photo_at, QWidget* p
       state_(state),
       photo_at_(std::move(photo_at)) {
   setObjectName(QStringLiteral("TForm2"));
+  setAttribute(Qt::WA_QuitOnClose, false);  // the main window's closing ends the program
   setWindowTitle(QStringLiteral("Photo viewer"));
   resize(960, 680);
 

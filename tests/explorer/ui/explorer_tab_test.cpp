@@ -382,11 +382,22 @@ TEST_F(ExplorerTabTest, InstallsItsHooksForTheShell) {
   EXPECT_EQ(before, 1);  // a hook another tab set first still runs
 
   Photo("a.jpg", "2009:08:01 10:00:00");
+  Photo("b.jpg", "2009:08:02 10:00:00");
   QSignalSpy loaded(tab_, &ExplorerTab::photoListLoaded);
   state_.startup_complete = false;  // the start-up load
   hooks.load_photo_folder(dir_.path());
-  EXPECT_EQ(state_.last_photo_index, 0);  // known at once for the rest of start-up
+  EXPECT_EQ(state_.last_photo_index, 1);  // known at once for the rest of start-up
   ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+  state_.startup_complete = true;
+
+  // Activation of the main window refreshes the highlighted photo's data.
+  tab_->SelectThumbnail(1);
+  state_.labeler_stale = false;
+  hooks.select_photo(0);
+  EXPECT_EQ(state_.current_photo, 1);
+  EXPECT_TRUE(state_.labeler_stale);
+  EXPECT_EQ(Info()->item(0)->text(), L(108, "b.jpg"));
+
   hooks.set_list_view_mode(0);
   EXPECT_FALSE(tab_->findChild<QWidget*>("MultiPanel")->isVisible());
   EXPECT_TRUE(tab_->findChild<QWidget*>("FilePanel")->isVisible());
@@ -398,6 +409,11 @@ TEST_F(ExplorerTabTest, InstallsItsHooksForTheShell) {
   EXPECT_FALSE(tab_->findChild<QWidget*>("DirectoryListBox")->isVisible());
   hooks.assign_viewer_texts();
   EXPECT_EQ(tab_->new_date()->findChild<QPushButton*>("BitBtn2")->text(), texts_.Text(177));
+  // The main window's texts go by control names that the viewer and the dialog use as well
+  // (Label1, BitBtn1, BitBtn2): those windows are not among the main window's controls.
+  for (const char* name : {"TForm2", "TForm3", "Label1", "BitBtn1", "BitBtn2"}) {
+    EXPECT_EQ(window_.findChild<QObject*>(name), nullptr) << name;
+  }
 }
 
 }  // namespace
