@@ -390,6 +390,8 @@ void MainProgram::ExitClick() {
 void MainProgram::closeEvent(QCloseEvent* event) {
   SaveSettings();
   event->accept();
+  // Closing the main window ends the program even while the viewer or the locator is open.
+  if (installation_ok_) QApplication::quit();
 }
 
 void MainProgram::changeEvent(QEvent* event) {
