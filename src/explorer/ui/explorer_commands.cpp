@@ -64,8 +64,9 @@ void ExplorerTab::BuildMenus() {
              [this] { ChangePhotoDate(false); });
   AddCommand(m, "Updatethumbnail1", QStringLiteral("Update thumbnail"),
              [this] { UpdateThumbnail(false); });
-  AddCommand(m, "Updateallthumbnails1", QStringLiteral("Update all thumbnails"),
-             [this] { UpdateAllThumbnails(); }, "Ctrl+U");
+  AddCommand(
+      m, "Updateallthumbnails1", QStringLiteral("Update all thumbnails"),
+      [this] { UpdateAllThumbnails(); }, "Ctrl+U");
   AddCommand(m, "RemoveEXIFdata1", QStringLiteral("Remove EXIF data"),
              [this] { RemoveEXIFData(false); });
   m->addSeparator();
@@ -87,19 +88,21 @@ void ExplorerTab::BuildMenus() {
              fun(1, false));
   AddCommand(m, "ShowGPSlocation1", QStringLiteral("Show GPS location"), locator(false));
   m->addSeparator();
-  AddCommand(m, "Refreshviewer1", QStringLiteral("Refresh viewer"), [this] { RefreshViewer(); },
-             "Ctrl+R");
+  AddCommand(
+      m, "Refreshviewer1", QStringLiteral("Refresh viewer"), [this] { RefreshViewer(); }, "Ctrl+R");
   // The item is hidden; its key works on the thumbnails.
-  QAction* remove = AddCommand(m, "Delpict", QStringLiteral("Remove from viewer"),
-                               [this] { DeletePicture(); });
+  QAction* remove =
+      AddCommand(m, "Delpict", QStringLiteral("Remove from viewer"), [this] { DeletePicture(); });
   remove->setVisible(false);
   multi_view_->installEventFilter(this);  // Del reaches DeletePicture there
 
   img_popup_ = new QMenu(this);
   img_popup_->setObjectName(QStringLiteral("ImgPopUp"));
   QMenu* p = img_popup_;
-  AddCommand(p, "MenuItem9", QStringLiteral("Change photo date"), [this] { ChangePhotoDate(true); });
-  AddCommand(p, "MenuItem10", QStringLiteral("Update thumbnail"), [this] { UpdateThumbnail(true); });
+  AddCommand(p, "MenuItem9", QStringLiteral("Change photo date"),
+             [this] { ChangePhotoDate(true); });
+  AddCommand(p, "MenuItem10", QStringLiteral("Update thumbnail"),
+             [this] { UpdateThumbnail(true); });
   AddCommand(p, "MenuItem12", QStringLiteral("Remove EXIF data"), [this] { RemoveEXIFData(true); });
   p->addSeparator();
   AddCommand(p, "Loadfullsize2", QStringLiteral("Load in fun frame"), fun(2, true));
@@ -125,12 +128,10 @@ void ExplorerTab::BuildMenus() {
   }
   // The preview's menu speaks the language of its twins on the thumbnail menu.
   connect(img_popup_, &QMenu::aboutToShow, this, [this] {
-    const std::pair<const char*, const char*> twins[] = {{"MenuItem9", "Changedate1"},
-                                                         {"MenuItem10", "Updatethumbnail1"},
-                                                         {"MenuItem12", "RemoveEXIFdata1"},
-                                                         {"Loadfullsize2", "loadframsize1"},
-                                                         {"loadframsize2", "Loadfullsize1"},
-                                                         {"Loadminisize2", "Loadminisize1"}};
+    const std::pair<const char*, const char*> twins[] = {
+        {"MenuItem9", "Changedate1"},       {"MenuItem10", "Updatethumbnail1"},
+        {"MenuItem12", "RemoveEXIFdata1"},  {"Loadfullsize2", "loadframsize1"},
+        {"loadframsize2", "Loadfullsize1"}, {"Loadminisize2", "Loadminisize1"}};
     for (auto [mine, twin] : twins) {
       auto* a = img_popup_->findChild<QAction*>(QString::fromLatin1(mine));
       auto* b = popup_main_menu_->findChild<QAction*>(QString::fromLatin1(twin));
@@ -165,12 +166,11 @@ void ExplorerTab::AssignViewerTexts() {
 void ExplorerTab::RunOperation(std::function<OperationResult()> work,
                                std::function<void(const OperationResult&)> done) {
   operation_running_ = true;
-  RunInBackground<OperationResult>(std::move(work),
-                                   [this, done](const OperationResult& result) {
-                                     operation_running_ = false;
-                                     done(result);
-                                     Q_EMIT operationFinished();
-                                   });
+  RunInBackground<OperationResult>(std::move(work), [this, done](const OperationResult& result) {
+    operation_running_ = false;
+    done(result);
+    Q_EMIT operationFinished();
+  });
 }
 
 void ExplorerTab::ReloadThumbnail(int index) {
@@ -288,8 +288,7 @@ void ExplorerTab::UpdateAllThumbnails() {
         if (QProgressBar* g = Gauge()) g->setValue(0);
         if (failures > 0) {
           ShowMessage(this,
-                      QString::number(failures) + T().Text(252) + QLatin1Char('\n') +
-                          T().Text(253),
+                      QString::number(failures) + T().Text(252) + QLatin1Char('\n') + T().Text(253),
                       MessageType::kInformation, MessageButtons::kOk);
         }
         Q_EMIT operationFinished();

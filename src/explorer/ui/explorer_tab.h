@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QWidget>
-
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -25,7 +25,8 @@ class NameIconProvider : public QFileIconProvider {
     return picture_;
   }
   QString type(const QFileInfo& info) const override {
-    return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+    return info.isDir() ? QStringLiteral("Folder")
+                        : info.suffix().toUpper() + QStringLiteral(" file");
   }
 
  private:
@@ -48,9 +49,9 @@ void DriveComboBox::Refill() {
     const QString root = volume.rootPath();
     // Pseudo and system file systems hold no photos.
     static const QList<QByteArray> kSkipped = {
-        "proc",  "sysfs",  "devpts",   "devtmpfs", "cgroup",     "cgroup2",   "tmpfs",
-        "mqueue", "debugfs", "tracefs", "securityfs", "pstore", "bpf", "autofs",
-        "fusectl", "configfs", "hugetlbfs", "nsfs", "binfmt_misc", "overlay", "squashfs"};
+        "proc",    "sysfs",    "devpts",    "devtmpfs",   "cgroup",      "cgroup2", "tmpfs",
+        "mqueue",  "debugfs",  "tracefs",   "securityfs", "pstore",      "bpf",     "autofs",
+        "fusectl", "configfs", "hugetlbfs", "nsfs",       "binfmt_misc", "overlay", "squashfs"};
     if (root != QLatin1String("/") && kSkipped.contains(volume.fileSystemType())) continue;
     if (!roots.contains(root)) roots << root;
   }
@@ -106,8 +107,8 @@ void DirectoryListBox::SetDirectory(const QString& folder) {
   current->setFont(bold);
   ++depth;
   const QFileInfoList subfolders =
-      QDir(directory_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                     QDir::Name | QDir::IgnoreCase);
+      QDir(directory_)
+          .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   const QIcon closed_icon = icons.icon(QFileIconProvider::Folder);
   for (const QFileInfo& sub : subfolders) add(sub.fileName(), sub.absoluteFilePath(), closed_icon);
   setCurrentItem(current);
@@ -160,8 +161,8 @@ FileListView::FileListView(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
 
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(details_),
-                                  static_cast<QAbstractItemView*>(icons_)}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(icons_)}) {
     connect(view, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { Q_EMIT fileClicked(model_->filePath(i)); });
     connect(view, &QAbstractItemView::activated, this,
@@ -179,9 +180,9 @@ FileListView::~FileListView() {
 
 QStringList FileListView::NamePatterns() {
   static const char* const kPatterns[] = {
-      "*.tif", "*.gif", "*.jpg", "*.pcx",  "*.bmp", "*.ico", "*.cur", "*.png", "*.dcm",
-      "*.wmf", "*.emf", "*.tga", "*.pxm",  "*.wbmp", "*.jp2", "*.j2k", "*.dcx", "*.crw",
-      "*.psd", "*.iev", "*.lyr", "*.all", "*.wdp", "*.avi", "*.mpg"};
+      "*.tif", "*.gif", "*.jpg", "*.pcx", "*.bmp",  "*.ico", "*.cur", "*.png", "*.dcm",
+      "*.wmf", "*.emf", "*.tga", "*.pxm", "*.wbmp", "*.jp2", "*.j2k", "*.dcx", "*.crw",
+      "*.psd", "*.iev", "*.lyr", "*.all", "*.wdp",  "*.avi", "*.mpg"};
   QStringList patterns;
   for (const char* p : kPatterns) {
     patterns << QString::fromLatin1(p) << QString::fromLatin1(p).toUpper();

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QWidget>
-
 #include <memory>
 
 class QFileIconProvider;

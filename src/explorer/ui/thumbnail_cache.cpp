@@ -94,17 +94,16 @@ void ThumbnailCache::Forget(const QString& path) const {
   QFile::remove(FailPath(path));
 }
 
-bool ThumbnailCache::Write(const QString& target, const QString& path,
-                           const QImage& image) const {
+bool ThumbnailCache::Write(const QString& target, const QString& path, const QImage& image) const {
   const QFileInfo file(path);
   if (!file.isFile()) return false;
   const QString dir = QFileInfo(target).absolutePath();
   // The cache folders are private to the user.
   if (!QDir().mkpath(dir)) return false;
-  QFile::setPermissions(base_dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
-  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                 QFileDevice::ExeOwner);
+  QFile::setPermissions(base_dir_,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(dir,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
   QImage tagged = image;
   tagged.setText(QStringLiteral("Thumb::URI"), UriOf(path));

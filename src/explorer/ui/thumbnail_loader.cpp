@@ -1,7 +1,6 @@
 #include "explorer/ui/thumbnail_loader.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,8 +34,8 @@ Thumbnail MakeThumbnail(const QString& path, const ThumbnailCache& cache) {
   if (cache.HasFailure(path)) return {};
 
   const std::optional<QSize> size = ReadImageSize(path);
-  if (QImage embedded = ReadExifThumbnail(path); !embedded.isNull() && size &&
-                                                 SameShape(embedded.size(), *size)) {
+  if (QImage embedded = ReadExifThumbnail(path);
+      !embedded.isNull() && size && SameShape(embedded.size(), *size)) {
     QImage small = FitInto(embedded, kSize);
     cache.Store(path, small);
     return {small, ThumbnailSource::kExif};
@@ -111,8 +110,12 @@ void ThumbnailLoader::Work() {
       if (waiting_.empty() || stopping_) {
         --workers_;
         if (workers_ == 0 && !stopping_) {
-          QMetaObject::invokeMethod(this, [this] { if (idle()) Q_EMIT allDone(); },
-                                    Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this,
+              [this] {
+                if (idle()) Q_EMIT allDone();
+              },
+              Qt::QueuedConnection);
         }
         return;
       }

@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
-
 #include <deque>
 #include <mutex>
 

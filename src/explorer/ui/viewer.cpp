@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -101,8 +100,7 @@ void ImageCanvas::paintEvent(QPaintEvent* event) {
   const double fx = static_cast<double>(level.width()) / width();
   const double fy = static_cast<double>(level.height()) / height();
   const QRectF target = event->rect();
-  const QRectF source(target.x() * fx, target.y() * fy, target.width() * fx,
-                      target.height() * fy);
+  const QRectF source(target.x() * fx, target.y() * fy, target.width() * fx, target.height() * fy);
   // Below 100 % the picture is smoothed; from 100 % on its pixels show as they are.
   p.setRenderHint(QPainter::SmoothPixmapTransform, scale_ < 1.0f);
   p.drawImage(target, level, source);
@@ -259,8 +257,8 @@ void Viewer::Open(const QString& file) {
   // 4.
   const int quality = IsJpegExtension(file) ? EstimateJpegQualityOfFile(file) : -1;
   exif_list->clear();
-  exif_list->addItems(ViewerExifLines(file, metadata.metadata, quality > 0 ? quality : -1,
-                                      FileDateText(file)));
+  exif_list->addItems(
+      ViewerExifLines(file, metadata.metadata, quality > 0 ? quality : -1, FileDateText(file)));
   // 5.
   if (isHidden()) {
     if (open_maximised_) {

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QThreadPool>
 #include <QWidget>
-
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -124,7 +123,7 @@ class Viewer : public QWidget {
   QString file_;
   QSize photo_size_;
   float fit_scale_ = 1.0f;
-  bool at_fit_ = true;      // the user has not zoomed since the photo was opened
+  bool at_fit_ = true;  // the user has not zoomed since the photo was opened
   bool setting_bar_ = false;
   bool open_maximised_ = false;
   // Counts the photos opened; a decode that is no longer wanted stops early.

@@ -1,7 +1,6 @@
 #include "explorer/ui/viewer_exif.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -29,16 +28,14 @@ QString Whole3(double value) {
 // "%s %3.0f° %3.0f' %3.0f\"" with the first letter of the reference.
 QString GpsText(const QString& ref, const std::array<double, 3>& dms) {
   return ref.left(1) + QLatin1Char(' ') + Whole3(dms[0]) + QChar(0x00b0) + QLatin1Char(' ') +
-         Whole3(dms[1]) + QLatin1Char('\'') + QLatin1Char(' ') + Whole3(dms[2]) +
-         QLatin1Char('"');
+         Whole3(dms[1]) + QLatin1Char('\'') + QLatin1Char(' ') + Whole3(dms[2]) + QLatin1Char('"');
 }
 
 }  // namespace
 
 QStringList ViewerExifLines(const QString& path, const PhotoMetadata& m, int jpeg_quality,
                             const QString& file_date) {
-  const QString description =
-      m.image_description.size() > 254 ? QString() : m.image_description;
+  const QString description = m.image_description.size() > 254 ? QString() : m.image_description;
   return {
       QStringLiteral(" Image Name: ") + QFileInfo(path).fileName(),
       QStringLiteral(" Image Description: ") + description,

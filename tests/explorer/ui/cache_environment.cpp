@@ -1,7 +1,7 @@
 // Thumbnails made by these tests go into a cache of their own, never the user's.
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 namespace {
 

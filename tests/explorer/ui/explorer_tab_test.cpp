@@ -1,5 +1,7 @@
 #include "explorer/ui/explorer_tab.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -19,9 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 
 #include "app/shell_hooks.h"
@@ -102,9 +101,9 @@ class ExplorerTabTest : public ::testing::Test {
   // The pointer moves over thumbnail `index` (-1: over empty space).
   void HoverOver(int index) {
     QListView* view = MultiView();
-    const QPoint at = index >= 0 ? view->visualRect(view->model()->index(index, 0)).center()
-                                 : QPoint(view->viewport()->width() - 2,
-                                          view->viewport()->height() - 2);
+    const QPoint at = index >= 0
+                          ? view->visualRect(view->model()->index(index, 0)).center()
+                          : QPoint(view->viewport()->width() - 2, view->viewport()->height() - 2);
     QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &move);
@@ -312,7 +311,7 @@ TEST_F(ExplorerTabTest, SortsKeepTheCurrentPhotoAndTheDates) {
   Photo("c.jpg", "2009:08:03 10:00:00", {200, 150});
   Photo("a.jpg", "2009:08:05 10:00:00", {32, 24});
   Photo("b.jpg", "2009:08:01 10:00:00", {64, 48});
-  Open(dir_.path());  // name order
+  Open(dir_.path());         // name order
   tab_->SelectThumbnail(2);  // c.jpg
   auto names = [this] {
     QStringList n;

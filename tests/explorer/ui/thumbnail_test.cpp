@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "explorer/ui/thumbnail_cache.h"
 #include "explorer/ui/thumbnail_loader.h"

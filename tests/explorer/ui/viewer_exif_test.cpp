@@ -1,8 +1,8 @@
 #include "explorer/ui/viewer_exif.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "explorer/photo_info.h"
 #include "fixtures/photo_fixtures.h"

@@ -1,5 +1,7 @@
 #include "explorer/ui/viewer.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QListWidget>
 #include <QScrollArea>
@@ -8,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
 
 #include "core/app_state.h"
 #include "fixtures/photo_fixtures.h"
@@ -21,7 +21,8 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 3; ++i) {
-      photos_ << test::MakePhoto(dir_.filePath(QStringLiteral("p%1.jpg").arg(i)), {64 + 16 * i, 48});
+      photos_ << test::MakePhoto(dir_.filePath(QStringLiteral("p%1.jpg").arg(i)),
+                                 {64 + 16 * i, 48});
     }
     state_.last_photo_index = 2;
     viewer_ = std::make_unique<Viewer>(state_, [this](int i) { return photos_.value(i); });
@@ -92,7 +93,10 @@ TEST_F(ViewerTest, StepsThroughThePhotoListWithWrapAround) {
   const struct {
     Qt::Key key;
     int photo;
-  } keys[] = {{Qt::Key_Right, 0}, {Qt::Key_Up, 1}, {Qt::Key_Left, 0}, {Qt::Key_Down, 2},
+  } keys[] = {{Qt::Key_Right, 0},
+              {Qt::Key_Up, 1},
+              {Qt::Key_Left, 0},
+              {Qt::Key_Down, 2},
               {Qt::Key_Space, 2}};
   for (const auto& k : keys) {
     QTest::keyClick(viewer_->exif_list, k.key);  // the window sees keys before its controls
