@@ -33,13 +33,24 @@ std::atomic<long> jpeg_decodes{0};
 
 }  // namespace
 
-// Counts libjpeg's full decodes for this process: this definition comes before libjpeg's in the
-// dynamic lookup (the executable exports it), and hands every call on to the real one.
+// Counts libjpeg's full decodes in this process: this definition comes before libjpeg's in the
+// dynamic lookup (the executable exports it) and hands every call on to the real one.
 extern "C" int jpeg_start_decompress(void* cinfo) {
   using Start = int (*)(void*);
   static const Start real = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "jpeg_start_decompress"));
   jpeg_decodes.fetch_add(1, std::memory_order_relaxed);
   return real(cinfo);
+}
+
+// The same for TurboJPEG's decoder, which has a libjpeg of its own inside.
+extern "C" int tjDecompress2(void* handle, const unsigned char* jpeg, unsigned long size,
+                             unsigned char* out, int width, int pitch, int height, int pixel_format,
+                             int flags) {
+  using Decompress =
+      int (*)(void*, const unsigned char*, unsigned long, unsigned char*, int, int, int, int, int);
+  static const Decompress real = reinterpret_cast<Decompress>(dlsym(RTLD_NEXT, "tjDecompress2"));
+  jpeg_decodes.fetch_add(1, std::memory_order_relaxed);
+  return real(handle, jpeg, size, out, width, pitch, height, pixel_format, flags);
 }
 
 namespace velmora::bench {

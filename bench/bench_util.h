@@ -53,8 +53,8 @@ double Median(std::vector<double> values);
 // round a centred crop either way); the best alignment counts.
 double Ssim(const QImage& image, const QImage& reference, const QRect& region, int max_shift);
 
-// JPEG pictures decoded by libjpeg in this process so far (jpeg_start_decompress calls; header
-// reads do not count).
+// JPEG pictures decoded in this process so far, through libjpeg (jpeg_start_decompress) or
+// TurboJPEG (tjDecompress2); header reads do not count.
 long JpegDecodes();
 
 // The real ImageMagick convert (not a stand-in script), else empty.

@@ -547,9 +547,11 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
   if (!handle) return {};
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  const int rc =
-      tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
-                  source.height(), pixel_format, &buffer, &size, subsampling, quality, 0);
+  // TurboJPEG compresses with the fast integer DCT unless told otherwise; the accurate one costs
+  // little at frame sizes and keeps noticeably more of a detailed photo at the same quality.
+  const int rc = tjCompress2(handle, source.constBits(), source.width(), int(source.bytesPerLine()),
+                             source.height(), pixel_format, &buffer, &size, subsampling, quality,
+                             TJFLAG_ACCURATEDCT);
   QByteArray bytes;
   if (rc == 0) bytes = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
   tjFree(buffer);

@@ -267,6 +267,26 @@ TEST_F(CodecTest, ContentDecidesWhenTheExtensionLies) {
   EXPECT_TRUE(DecodeImage(Path("photo.nef")).ok());
 }
 
+// The encoder uses libjpeg's accurate DCT, as cjpeg does by default (TurboJPEG's own default is
+// the fast one, which keeps less detail at the same quality).
+TEST_F(CodecTest, JpegEncodeMatchesCjpegAccurateDct) {
+  if (QStandardPaths::findExecutable("cjpeg").isEmpty()) GTEST_SKIP() << "cjpeg is missing";
+  QImage picture = MakePicture(301, 203);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = (y * 3) % 4; x < picture.width(); x += 4) picture.setPixel(x, y, qRgb(y, x, 200));
+  }
+  ASSERT_TRUE(picture.save(Path("in.ppm")));
+  int exit_code = -1;
+  test::Run("cjpeg",
+            {"-quality", "85", "-sample", "2x2", "-dct", "int", "-outfile", Path("cjpeg.jpg"),
+             Path("in.ppm")},
+            &exit_code);
+  ASSERT_EQ(exit_code, 0);
+  QImage ours;
+  ASSERT_TRUE(ours.loadFromData(EncodeJpeg(picture, 85)));
+  EXPECT_EQ(MaxDifference(ours, QImage(Path("cjpeg.jpg"))), 0);
+}
+
 TEST_F(CodecTest, DecodesFromMemory) {
   const QByteArray jpeg = EncodeJpeg(MakePicture(50, 40), 90);
   const DecodeResult r = DecodeImageData(jpeg);
