@@ -37,6 +37,8 @@ void LabelerTab::StartLabeling() {
     if (services_.recorded_size) photo.recorded_size = services_.recorded_size(i);
     options.photos.push_back(photo);
   }
+  run_file_names_.clear();
+  for (const LabelingPhoto& photo : options.photos) run_file_names_ << FileNameOf(photo.path);
   options.current_photo = state_.current_photo;
   options.this_picture_only = this_only_box_->isChecked();
   options.save_folder = *folder;
@@ -74,20 +76,15 @@ void LabelerTab::StartLabeling() {
 
   // Everything the run reports is shown on the window's thread, in the order it happened.
   LabelingCallbacks callbacks;
-  callbacks.photo_started = [this](int, const QString& file_name) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, file_name] {
-          if (progress_) progress_->value_label1->setText(file_name);
-        },
-        Qt::QueuedConnection);
-  };
   callbacks.progress = [this](const LabelingProgress& p) {
     QMetaObject::invokeMethod(
         this,
         [this, p] {
           state_.remaining_seconds = p.remaining_seconds;
           if (!progress_) return;
+          // Photos are started ahead of the one finished; the window names the one that the
+          // counter counts, as a run of one photo after the other would.
+          progress_->value_label1->setText(run_file_names_.value(p.index));
           if (!p.counter_text.isEmpty()) progress_->counter_label->setText(p.counter_text);
           progress_->progress_gauge->setValue(p.index);
         },

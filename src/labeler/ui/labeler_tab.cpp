@@ -26,14 +26,17 @@
 #include "labeler/label_text.h"
 #include "labeler/ui/labeler_job.h"
 #include "labeler/ui/text_view.h"
+#include "tools/ui/panel_column.h"
 
 namespace velmora {
 namespace {
 
 constexpr int kColumnWidth = 232;  // the right-hand panel column
 constexpr int kMargin = 4;
-constexpr int kButtonSide = 23;
+constexpr int kButtonSide = 22;
 const QColor kDateHiddenColor(192, 192, 192);
+// The skins pad buttons for captions; these small ones show a picture or one sign.
+const QString kSmallButtonSheet = QStringLiteral("QToolButton { padding: 1px; }");
 
 ColorAnswerer& ColorHook() {
   static ColorAnswerer answerer;
@@ -167,6 +170,8 @@ void LabelerTab::BuildControls() {
 
   font_group_ = static_cast<RollUpPanel*>(BuildFontGroup());
   text_group_ = static_cast<RollUpPanel*>(BuildTextGroup());
+  KeepFitted(font_group_, [this] { LayOut(); });
+  KeepFitted(text_group_, [this] { LayOut(); });
 
   // Below the panels: the clipped-area slider, then the start button with its note.
   clip_row_ = new QWidget(this);
@@ -200,11 +205,11 @@ QWidget* LabelerTab::BuildFontGroup() {
   auto* grid = new QGridLayout(group);
   grid->setContentsMargins(8, 22, 8, 8);
   grid->setVerticalSpacing(4);
-  grid->addWidget(AddLabel(group, "Label6", QStringLiteral("Font")), 0, 0, 1, 4);
+  grid->addWidget(AddLabel(group, "Label6", QStringLiteral("Font")), 0, 0);
   font_box_ = new QComboBox(group);
   font_box_->setObjectName(QStringLiteral("FontBox"));
   font_box_->setMaxVisibleItems(20);
-  grid->addWidget(font_box_, 1, 0, 1, 4);
+  grid->addWidget(font_box_, 0, 1);
   // The family follows any selection; only a user's choice redraws (start-up selects it).
   connect(font_box_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) style_.font_name = font_box_->itemText(index);
@@ -218,7 +223,10 @@ QWidget* LabelerTab::BuildFontGroup() {
   auto* inc = new QToolButton(group);
   inc->setObjectName(QStringLiteral("FontIncBtn"));
   inc->setText(QStringLiteral("+"));
-  for (QToolButton* b : {dec, inc}) b->setFixedSize(kButtonSide, kButtonSide);
+  for (QToolButton* b : {dec, inc}) {
+    b->setFixedSize(kButtonSide, kButtonSide);
+    b->setStyleSheet(kSmallButtonSheet);
+  }
   font_size_label_ = AddLabel(group, "Label30", QString::number(style_.font_size));
   font_size_label_->setAlignment(Qt::AlignCenter);
   font_size_label_->setMinimumWidth(28);
@@ -241,16 +249,17 @@ QWidget* LabelerTab::BuildFontGroup() {
     b->setIconSize(QSize(16, 16));
     b->setFixedSize(kButtonSide, kButtonSide);
     b->setToolTip(QString::fromUtf8(tip));
+    b->setStyleSheet(kSmallButtonSheet);
     row->addWidget(b);
     return b;
   };
   left_btn_ = add("LeftBtn", Glyph::kLeft, "Left");
   center_btn_ = add("CenterBtn", Glyph::kCenter, "Centre");
   right_btn_ = add("RightBtn", Glyph::kRight, "Right");
-  row->addSpacing(4);
+  row->addSpacing(3);
   top_btn_ = add("TopBtn", Glyph::kTop, "Top");
   bottom_btn_ = add("BottomBtn", Glyph::kBottom, "Bottom");
-  row->addSpacing(4);
+  row->addSpacing(3);
   bold_btn_ = add("BoldBtn", Glyph::kBold, "Bold");
   italic_btn_ = add("ItalicBtn", Glyph::kItalic, "Italic");
   outline_btn_ = add("OutlineBtn", Glyph::kOutline, "Outline");
@@ -279,9 +288,9 @@ QWidget* LabelerTab::BuildFontGroup() {
   size_row->addWidget(dec);
   size_row->addWidget(font_size_label_);
   size_row->addWidget(inc);
-  size_row->addStretch();
-  grid->addLayout(size_row, 2, 0, 1, 4);
-  grid->addWidget(bar, 3, 0, 1, 4);
+  grid->addLayout(size_row, 0, 2);
+  grid->addWidget(bar, 1, 0, 1, 3);
+  grid->setColumnStretch(1, 1);
   group->resize(kColumnWidth, group->sizeHint().height());
   return group;
 }
@@ -329,9 +338,9 @@ QWidget* LabelerTab::BuildTextGroup() {
           [this] { FontChange(LabelRedrawSource::kDateFormat); });
   grid->addWidget(date_box_, 1, 1, 1, 2);
 
-  grid->addWidget(AddLabel(group, "Label11", QStringLiteral("Colors:")), 2, 0);
   auto* colors = new QHBoxLayout;
   colors->setSpacing(4);
+  colors->addWidget(AddLabel(group, "Label11", QStringLiteral("Colors:")));
   for (auto [slot, name, tip] : {std::tuple{&front_col_, "FrontCol", "Text colour"},
                                  std::tuple{&back_col_, "BackCol", "Outline and shadow colour"}}) {
     auto* swatch = new QFrame(group);
@@ -345,16 +354,16 @@ QWidget* LabelerTab::BuildTextGroup() {
     colors->addWidget(swatch);
     *slot = swatch;
   }
-  colors->addSpacing(10);
+  colors->addStretch();
   colors->addWidget(AddLabel(group, "Label4", QStringLiteral("Spread")));
   spread_box_ = new QSpinBox(group);
   spread_box_->setObjectName(QStringLiteral("UpDown1"));
   spread_box_->setRange(0, SpreadBound(style_.font_size));
   spread_box_->setValue(style_.spread);
+  spread_box_->setToolTip(QStringLiteral("Shadow distance"));
   connect(spread_box_, &QSpinBox::valueChanged, this, &LabelerTab::MoveShadow);
   colors->addWidget(spread_box_);
-  colors->addStretch();
-  grid->addLayout(colors, 2, 1, 1, 2);
+  grid->addLayout(colors, 2, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   group->resize(kColumnWidth, group->sizeHint().height());
   return group;
@@ -366,6 +375,7 @@ void LabelerTab::HostFramePanel(QWidget* panel) {
   panel->setParent(this);
   panel->resize(kColumnWidth, panel->height());
   panel->show();
+  if (auto* roll_up = qobject_cast<RollUpPanel*>(panel)) KeepFitted(roll_up, [this] { LayOut(); });
   LayOut();
 }
 
@@ -374,15 +384,23 @@ void LabelerTab::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
+void LabelerTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOpenPanels({qobject_cast<RollUpPanel*>(frame_panel_), font_group_, text_group_});
+  LayOut();
+}
+
+void LabelerTab::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    FitOpenPanels({qobject_cast<RollUpPanel*>(frame_panel_), font_group_, text_group_});
+    LayOut();
+  }
+}
+
 void LabelerTab::LayOut() {
   const int column_left = std::max(kLandscapePanelWidth, width() - kColumnWidth - kMargin);
-  int y = kMargin;
-  for (QWidget* panel :
-       {frame_panel_, static_cast<QWidget*>(font_group_), static_cast<QWidget*>(text_group_)}) {
-    if (!panel) continue;
-    panel->setGeometry(column_left, y, kColumnWidth, panel->height());
-    y += panel->height() + kPanelGap;
-  }
+  StackPanels({frame_panel_, font_group_, text_group_}, column_left, kMargin, kColumnWidth);
   // The start button at the foot of the column, its note 18 pixels above it, the slider above.
   const int button_top = height() - kMargin - start_button_->minimumHeight();
   start_button_->setGeometry(column_left, button_top, kColumnWidth, start_button_->minimumHeight());

@@ -140,6 +140,8 @@ class LabelerTab : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -180,7 +182,9 @@ class LabelerTab : public QWidget {
   QThread* worker_ = nullptr;
   QPointer<ProgressWindow> progress_;
   LabelingSummary last_summary_;
-  QStringList failure_reasons_;  // of the run in progress, naming each photo that failed
+  QStringList failure_reasons_;
+  QStringList run_file_names_;  // of the run in progress, by photo index  // of the run in
+                                // progress, naming each photo that failed
 
   QWidget* panel6_ = nullptr;
   QWidget* label_panel_ = nullptr;

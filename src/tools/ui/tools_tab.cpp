@@ -27,6 +27,7 @@
 #include "core/ui/url_opener.h"
 #include "explorer/photo_list.h"
 #include "labeler/label_text.h"
+#include "tools/ui/panel_column.h"
 #include "tools/ui/tools_view_widget.h"
 
 namespace velmora {
@@ -41,7 +42,7 @@ T Get(const std::function<T()>& getter, T fallback) {
 }
 
 QRadioButton* AddRadio(QWidget* parent, const char* name, const char* caption) {
-  auto* radio = new QRadioButton(QString::fromUtf8(caption), parent);
+  auto* radio = new WrappingRadioButton(QString::fromUtf8(caption), parent);
   radio->setObjectName(QString::fromLatin1(name));
   return radio;
 }
@@ -101,6 +102,7 @@ void ToolsTab::BuildControls() {
   sort_button_->setObjectName(QStringLiteral("SpeedButton2"));
   sort_button_->setText(QStringLiteral("\u25BE"));
   sort_button_->setToolTip(QStringLiteral("Sort"));
+  sort_button_->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; }"));
   sort_menu_ = new QMenu(this);
   sort_menu_->setObjectName(QStringLiteral("PopupToolsMenu"));
   auto* sort_group = new QActionGroup(sort_menu_);
@@ -127,7 +129,8 @@ void ToolsTab::BuildControls() {
                                                {"RadioButton2", " Landscape only"},
                                                {"RadioButton3", " Portrait only"}};
   for (int i = 0; i < 3; ++i) {
-    orientation_[i] = AddRadio(this, orientation_names[i][0], orientation_names[i][1]);
+    orientation_[i] = new QRadioButton(QString::fromLatin1(orientation_names[i][1]), this);
+    orientation_[i]->setObjectName(QString::fromLatin1(orientation_names[i][0]));
     // Clicks only: a radio button unchecked by its neighbour does not refill the view again.
     connect(orientation_[i], &QRadioButton::clicked, this, [this] { ToolViewOrientationSelect(); });
   }
@@ -234,12 +237,16 @@ void ToolsTab::BuildControls() {
   rename_layout->addLayout(hints, 2, 0, 1, 2);
   new_name_label_ = AddLabel(rename_group_, "NewFileNameLbl", "");
   new_name_label_->setTextFormat(Qt::PlainText);
+  new_name_label_->setWordWrap(true);
+  new_name_label_->setMinimumHeight(2 * new_name_label_->fontMetrics().height() + 2);
+  new_name_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   rename_layout->addWidget(new_name_label_, 3, 0, 1, 2);
   rename_layout->setColumnStretch(0, 1);
   connect(pattern_edit_, &QLineEdit::textChanged, this, [this] { FNamEditChange(); });
 
   for (RollUpPanel* panel : {crop_group_, resize_group_, rename_group_}) {
     panel->resize(kColumnWidth, panel->sizeHint().height());
+    KeepFitted(panel, [this] { LayOut(); });
   }
   LayOut();
 }
@@ -249,13 +256,23 @@ void ToolsTab::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
+void ToolsTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOpenPanels({crop_group_, resize_group_, rename_group_});
+  LayOut();
+}
+
+void ToolsTab::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    FitOpenPanels({crop_group_, resize_group_, rename_group_});
+    LayOut();
+  }
+}
+
 void ToolsTab::LayOut() {
   const int column_left = std::max(300, width() - kColumnWidth - kMargin);
-  int y = kMargin;
-  for (RollUpPanel* panel : {crop_group_, resize_group_, rename_group_}) {
-    panel->setGeometry(column_left, y, kColumnWidth, panel->height());
-    y += panel->height() + kPanelGap;
-  }
+  StackPanels({crop_group_, resize_group_, rename_group_}, column_left, kMargin, kColumnWidth);
 
   const int left_width = column_left - 2 * kMargin;
   sort_button_->setGeometry(kMargin, kMargin, 24, 22);

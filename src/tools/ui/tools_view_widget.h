@@ -1,81 +1,34 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QCache>
-#include <QHash>
 #include <QListView>
-#include <QPixmap>
-#include <QSet>
+#include <QPersistentModelIndex>
 #include <QStringList>
-#include <QThreadPool>
-#include <memory>
 #include <vector>
 
 #include "tools/tools_view.h"
 
 namespace velmora {
 
-inline constexpr int kToolsThumbnailSide = 118;
+class ThumbnailLoader;
+class ThumbnailModel;
 
-// The thumbnail of a photo at most `side` pixels either way: the embedded EXIF thumbnail when
-// the file has one, else the photo decoded small. Null when the file cannot be read.
-QImage LoadPhotoThumbnail(const QString& path, int side);
-
-// The photos of the tools view. Thumbnails are loaded on worker threads when the view first
-// asks for them (that is, when they come into sight), newest request first, and kept in a
-// bounded cache, so a folder of thousands of photos opens and scrolls at once.
-class ToolsViewModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  explicit ToolsViewModel(QObject* parent = nullptr);
-  ~ToolsViewModel() override;
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
-  void SetEntries(std::vector<ToolsViewEntry> entries, std::vector<bool> read);
-  void Append(const QStringList& paths);
-  const std::vector<ToolsViewEntry>& entries() const { return entries_; }
-  // Reads the date, size and pixel size of every entry not read yet (in parallel).
-  void ReadAllEntries();
-  // Thumbnails loading or waiting to load.
-  int PendingThumbnails() const { return static_cast<int>(loading_.size()); }
-
- Q_SIGNALS:
-  void thumbnailLoaded(int row);
-
- private:
-  void RequestThumbnail(const QString& path) const;
-  void ThumbnailArrived(quint64 generation, const QString& path, const QImage& image);
-  void IndexRows();
-
-  std::vector<ToolsViewEntry> entries_;
-  QHash<QString, QList<int>> rows_;  // by path: a photo may be listed twice (add folder)
-  std::vector<bool> read_;
-  mutable QCache<QString, QPixmap> thumbnails_;
-  mutable QSet<QString> loading_;
-  mutable QSet<QString> unreadable_;
-  mutable int request_priority_ = 0;
-  quint64 generation_ = 0;
-  std::unique_ptr<QThreadPool> pool_;
-  QPixmap placeholder_;
-};
-
-// ToolsView: the tools' thumbnail view. Several thumbnails can be selected; the view keeps the
-// order in which they were selected, which is the order "Process selected images" works in.
+// ToolsView: the tools' thumbnail view, drawn as the explorer's (118-pixel frames, white or in
+// the selection colour), its thumbnails made in the background when they come into sight.
+// Several thumbnails can be selected; the view keeps the order in which they were selected,
+// which is the order "Process selected images" works in.
 class ToolsView : public QListView {
   Q_OBJECT
 
  public:
   explicit ToolsView(QWidget* parent = nullptr);
+  ~ToolsView() override;
 
   // Replaces the photos, or appends to them.
   void SetPhotos(const QStringList& paths);
   void AddPhotos(const QStringList& paths);
   // Replaces the photos by entries already read (after a filter or sort).
   void SetEntries(std::vector<ToolsViewEntry> entries);
-  // Every entry with its date, size and pixel size read.
+  // Every entry with its date, size and pixel size read (those not read yet in parallel).
   std::vector<ToolsViewEntry> ReadEntries();
 
   int Count() const;
@@ -83,7 +36,8 @@ class ToolsView : public QListView {
   QStringList Photos() const;
   // The selected photos in the order they were selected.
   QStringList SelectedInSelectionOrder() const;
-  ToolsViewModel* photos_model() const { return model_; }
+  ThumbnailLoader* loader() const { return loader_; }
+  ThumbnailModel* thumbnails() const { return model_; }
 
  Q_SIGNALS:
   // A thumbnail became the current one (click or keys).
@@ -99,7 +53,10 @@ class ToolsView : public QListView {
  private:
   void TrackSelection(const QItemSelection& selected, const QItemSelection& deselected);
 
-  ToolsViewModel* model_;
+  ThumbnailLoader* loader_;
+  ThumbnailModel* model_;
+  std::vector<ToolsViewEntry> entries_;  // one per row
+  std::vector<bool> read_;               // whether the entry's facts were read
   std::vector<QPersistentModelIndex> selection_order_;
   int hover_ = -1;
 };

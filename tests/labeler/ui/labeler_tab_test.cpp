@@ -64,7 +64,10 @@ class LabelerTabTest : public ::testing::Test {
       answers_.erase(answers_.begin());
       return a;
     });
-    SetFolderAnswerer([this](const QString&) -> std::optional<QString> { return out_; });
+    SetFolderAnswerer([this](const QString& start) -> std::optional<QString> {
+      dialog_starts_ << start;
+      return out_;
+    });
     SetUrlOpener([this](const QUrl& url) {
       opened_ << url.toLocalFile();
       return true;
@@ -152,6 +155,7 @@ class LabelerTabTest : public ::testing::Test {
   QStringList opened_;
   QString status_;
   QStringList dump_;
+  QStringList dialog_starts_;
 };
 
 struct PreviewCase {
@@ -350,6 +354,7 @@ TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
   EXPECT_TRUE(Find<QPushButton>("SaveLPBtn")->isEnabled());
   EXPECT_EQ(status_, " Ready");
   EXPECT_EQ(state_.save_folder, out_);
+  EXPECT_EQ(dialog_starts_, QStringList{photos_});  // no save folder yet: the photo folder
   // The photo that cannot be read is logged and named once at the end; the others go on.
   EXPECT_EQ(dump_, QStringList{"Exception: 2 = broken.jpg"});
   ASSERT_EQ(messages_.size(), 1u);

@@ -15,6 +15,8 @@
 #include "core/language_texts.h"
 #include "core/ui/message_box.h"
 #include "core/ui/url_opener.h"
+#include "explorer/ui/thumbnail_loader.h"
+#include "explorer/ui/thumbnail_model.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "test_util.h"
@@ -22,6 +24,21 @@
 
 namespace velmora {
 namespace {
+
+// Thumbnails made by these tests go into a cache of their own, never the user's.
+class CacheEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    dir_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CACHE_HOME", dir_->path().toUtf8());
+  }
+  void TearDown() override { dir_.reset(); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+[[maybe_unused]] ::testing::Environment* const kCacheEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CacheEnvironment);
 
 constexpr char kTexts[] =
     "[Headers]\n90=New name\n160=Select folder\n211=Sorting, please wait\n214=Stop\n"
@@ -204,9 +221,11 @@ TEST_F(ToolsTabTest, OrientationFilterAndSort) {
   EXPECT_TRUE(Find<QAction>("Name2")->isChecked());
 
   // Thumbnails arrive in the background.
-  QTRY_VERIFY_WITH_TIMEOUT(view->photos_model()->PendingThumbnails() == 0, 10000);
-  const QPixmap thumbnail = view->model()->index(2, 0).data(Qt::DecorationRole).value<QPixmap>();
-  EXPECT_EQ(thumbnail.size(), QSize(118, 59));
+  const QModelIndex wide = view->model()->index(2, 0);
+  wide.data(Qt::DecorationRole);  // asked for as the view draws it
+  QTRY_VERIFY_WITH_TIMEOUT(!wide.data(ThumbnailModel::kPendingRole).toBool(), 10000);
+  const QPixmap thumbnail = wide.data(Qt::DecorationRole).value<QPixmap>();
+  EXPECT_EQ(thumbnail.width(), 2 * thumbnail.height());  // the 600 x 300 photo
 }
 
 }  // namespace
