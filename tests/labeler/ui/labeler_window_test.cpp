@@ -1,0 +1,146 @@
+// The labeler and tools tabs inside the main window: start-up, the frame panel, the tab
+// change and a labeling run, wired as the program wires them.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/main_program.h"
+#include "app/work_tabs.h"
+#include "core/ui/message_box.h"
+#include "core/ui/url_opener.h"
+#include "explorer/ui/explorer_tab.h"
+#include "fixtures/photo_fixtures.h"
+#include "imaging/codec.h"
+#include "labeler/ui/labeler_tab.h"
+#include "test_util.h"
+#include "tools/ui/tools_tab.h"
+#include "tools/ui/tools_view_widget.h"
+#include "tools/ui/window_questions.h"
+
+namespace velmora {
+namespace {
+
+// The explorer's thumbnails go into a cache of their own, never the user's.
+class CacheEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    dir_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CACHE_HOME", dir_->path().toUtf8());
+  }
+  void TearDown() override { dir_.reset(); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+[[maybe_unused]] ::testing::Environment* const kCacheEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CacheEnvironment);
+
+class LabelerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    const QString photos = data_.filePath("photos");
+    out_ = data_.filePath("out");
+    QDir().mkpath(out_);
+    for (auto [name, size] : {std::pair{"a.jpg", QSize(1600, 1200)},
+                              std::pair{"b.jpg", QSize(1200, 1600)},
+                              std::pair{"c.jpg", QSize(1500, 1000)}}) {
+      const QString path = test::MakePhoto(photos + "/" + name, size);
+      test::SetExif(path, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}});
+    }
+    state_.folders.data_folder = data_.filePath("data");
+    state_.folders.my_documents_folder = data_.path();
+    state_.folders.language_folder = data_.filePath("Languages");
+    state_.folders.installation_data_folder = data_.filePath("install");
+    test::WriteFile(data_.filePath("Languages/English.lan"),
+                    "[Headers]\n17=Pre-text\n18=Post-text\n28=_Framed\n101=Ready\n103=Labeling photos\n"
+                    "130=Match with the selected Picture Frame\n141=Landscape pictures only\n"
+                    "142=Portrait pictures only\n214=Stop\n271=File\n272=From\n273=To\n");
+    test::WriteFile(state_.folders.CatalogueFile(),
+                    "[Make]\n1=Generic\n[Generic]\n1=Wide:800x480\n2=Classic:800x600\n");
+    test::WriteFile(state_.folders.SettingsFile(),
+                    "[Directories]\nPhoto path=" + photos.toUtf8() +
+                        "\nSave path=" + out_.toUtf8() +
+                        "\n[Settings]\nShow warnings=0\nOpen folder=0\nFont name=DejaVu Sans\n");
+    SetMessageAnswerer([this](const QString& text, MessageType, MessageButtons) {
+      messages_ << text;
+      return int(kButtonOk);
+    });
+    SetFolderAnswerer([this](const QString&) -> std::optional<QString> { return out_; });
+    SetUrlOpener([](const QUrl&) { return true; });
+  }
+  void TearDown() override {
+    window_.reset();
+    SetMessageAnswerer({});
+    SetFolderAnswerer({});
+    SetUrlOpener({});
+  }
+
+  QTemporaryDir data_;
+  QString out_;
+  AppState state_;
+  std::unique_ptr<MainProgram> window_;
+  QStringList messages_;
+};
+
+TEST_F(LabelerWindowTest, FromStartUpThroughThePreviewToTheLabeledFiles) {
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  window_->show();
+  auto* explorer = window_->findChild<ExplorerTab*>();
+  ASSERT_NE(explorer, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(state_.last_photo_index == 2 && !explorer->loading(), 10000);
+  auto* labeler = window_->findChild<LabelerTab*>();
+  auto* tools = window_->findChild<ToolsTab*>();
+  ASSERT_NE(labeler, nullptr);
+  ASSERT_NE(tools, nullptr);
+  // The explorer filled the tools view with the same photos.
+  EXPECT_EQ(tools->view()->Count(), 3);
+  EXPECT_EQ(state_.last_tools_photo_index, 2);
+  // The frame panel stands in the labeler's column.
+  EXPECT_TRUE(labeler->isAncestorOf(window_->findChild<QWidget*>("GroupBox1")));
+
+  // Entering the Labeler tab prepares the preview of the current photo with the stored frame.
+  auto* pages = window_->findChild<QTabWidget*>("PageControl1");
+  pages->setCurrentWidget(window_->tab_page("TabFrame"));
+  QTRY_COMPARE_WITH_TIMEOUT(labeler->preview_size(), QSize(800, 600), 5000);
+  EXPECT_EQ(labeler->frame_area(), (FrameArea{{800, 480}, {0, 60}}));
+  EXPECT_EQ(window_->findChild<QLineEdit*>("Edit1")->text(), "800");
+  EXPECT_EQ(window_->findChild<QLineEdit*>("Edit2")->text(), "480");
+  EXPECT_EQ(window_->findChild<QAbstractButton*>("Res_4")->text(),
+            " Match with the selected Picture Frame (800 x 480)");
+  EXPECT_EQ(labeler->label_text(), "Pre-text 1 August 2009 Post-text");
+
+  // The stepper shows the portrait photo: the frame turns with it.
+  window_->findChild<QSpinBox*>("LabelUpDown")->setValue(1);
+  QTRY_COMPARE_WITH_TIMEOUT(labeler->preview_size(), QSize(600, 800), 5000);
+  EXPECT_EQ(window_->findChild<QLineEdit*>("Edit1")->text(), "480");
+  EXPECT_EQ(window_->findChild<QLineEdit*>("Edit2")->text(), "800");
+  EXPECT_EQ(labeler->frame_area(), (FrameArea{{480, 800}, {60, 0}}));
+  EXPECT_EQ(window_->findChild<QLabel*>("Label66")->text(), "Portrait pictures only");
+
+  // Back to the first photo, and label: the two landscape photos are written.
+  window_->findChild<QSpinBox*>("LabelUpDown")->setValue(0);
+  QTRY_COMPARE_WITH_TIMEOUT(labeler->preview_size(), QSize(800, 600), 5000);
+  QSignalSpy finished(labeler, &LabelerTab::labelingFinished);
+  window_->findChild<QPushButton*>("SaveLPBtn")->click();
+  EXPECT_EQ(window_->findChild<QLabel*>("ProgPanel")->text(), " Labeling photos...");
+  ASSERT_TRUE(finished.wait(20000));
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), (QStringList{"a_Framed.jpg", "c_Framed.jpg"}));
+  EXPECT_EQ(ReadImageSize(out_ + "/a_Framed.jpg"), QSize(800, 480));
+  EXPECT_EQ(window_->findChild<QLabel*>("ProgPanel")->text(), " Ready");
+  EXPECT_TRUE(window_->findChild<QPlainTextEdit*>("Dump")->toPlainText().isEmpty());
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora
