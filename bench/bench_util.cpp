@@ -265,6 +265,76 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+std::vector<Figures> MeasureInterleaved(const std::vector<Contender>& contenders,
+                                        const QString& work_dir, int chunk) {
+  std::vector<Figures> figures(contenders.size());
+  std::vector<std::vector<double>> per_photo(contenders.size());
+  std::vector<double> two_ms(contenders.size(), 0);
+  int most = 0;
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    figures[c].out_dir = QDir(work_dir).filePath(QStringLiteral("c%1-1").arg(c));
+    QDir().mkpath(figures[c].out_dir);
+    QDir().mkpath(QDir(work_dir).filePath(QStringLiteral("c%1-2").arg(c)));
+    most = std::max(most, contenders[c].photos);
+  }
+  // Libraries and caches warm.
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    long peak = 0;
+    contenders[c].run({0}, 1, QDir(work_dir).filePath(QStringLiteral("c%1-2").arg(c)), &peak);
+  }
+  for (int i = 0; i < most; ++i) {
+    for (size_t c = 0; c < contenders.size(); ++c) {
+      if (i >= contenders[c].photos) continue;
+      long peak = 0;
+      const double ms = contenders[c].run({i}, 1, figures[c].out_dir, &peak);
+      figures[c].ok = figures[c].ok && ms >= 0;
+      per_photo[c].push_back(ms);
+    }
+  }
+  for (int first = 0; first < most; first += chunk) {
+    for (size_t c = 0; c < contenders.size(); ++c) {
+      std::vector<int> indices;
+      for (int i = first; i < std::min(first + chunk, contenders[c].photos); ++i) {
+        indices.push_back(i);
+      }
+      if (indices.empty()) continue;
+      long peak = 0;
+      const double ms = contenders[c].run(
+          indices, 2, QDir(work_dir).filePath(QStringLiteral("c%1-2").arg(c)), &peak);
+      figures[c].ok = figures[c].ok && ms >= 0;
+      two_ms[c] += ms;
+      figures[c].peak_kb = std::max(figures[c].peak_kb, peak);
+    }
+  }
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    double sum = 0;
+    for (double ms : per_photo[c]) sum += ms;
+    figures[c].median_ms = Median(per_photo[c]);
+    figures[c].pps1 = sum > 0 ? contenders[c].photos / (sum / 1000) : 0;
+    figures[c].pps2 = two_ms[c] > 0 ? contenders[c].photos / (two_ms[c] / 1000) : 0;
+  }
+  return figures;
+}
+
+Contender ProcessContender(const QString& name, int photos, const QStringList& inputs,
+                           std::function<QStringList(int i, const QString& out)> command,
+                           const QString& log_path) {
+  Contender contender;
+  contender.name = name;
+  contender.photos = photos;
+  contender.run = [inputs, command, log_path](const std::vector<int>& indices, int workers,
+                                              const QString& out_dir, long* peak_kb) {
+    std::vector<QStringList> commands;
+    for (int i : indices) {
+      commands.push_back(command(i, QDir(out_dir).filePath(QFileInfo(inputs[i]).fileName())));
+    }
+    const BatchRun batch = RunCommands(commands, workers, OneThreadEnv(), log_path);
+    *peak_kb = batch.peak_rss_kb;
+    return batch.ok ? batch.wall_ms : -1.0;
+  };
+  return contender;
+}
+
 namespace {
 
 struct Plane {

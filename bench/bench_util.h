@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace velmora::bench {
@@ -47,6 +48,40 @@ BatchRun RunCommands(const std::vector<QStringList>& commands, int workers, cons
 QStringList OneThreadEnv();
 
 double Median(std::vector<double> values);
+
+// One program measured on the photo set.
+struct Contender {
+  QString name;
+  int photos = 0;  // how many of the set it is given (the first ones)
+  // Works on the photos `indices` with `workers` at a time, writing into `out_dir`; returns the
+  // wall time in ms (negative on failure) and the largest peak memory of a process in
+  // `*peak_kb` where it is measured.
+  std::function<double(const std::vector<int>& indices, int workers, const QString& out_dir,
+                       long* peak_kb)>
+      run;
+};
+
+// What the measurement gives for one contender.
+struct Figures {
+  double median_ms = 0;  // per photo, one photo at a time
+  double pps1 = 0;       // photos per second, one at a time
+  double pps2 = 0;       // two at a time
+  long peak_kb = 0;      // with two at a time
+  QString out_dir;       // outputs of the one-at-a-time pass
+  bool ok = true;
+};
+
+// Measures the contenders interleaved, so that other load on the machine falls on all of them
+// alike: photo by photo with one worker (each contender in turn on the same photo), then in
+// chunks of `chunk` photos with two workers. Outputs go to folders under `work_dir`.
+std::vector<Figures> MeasureInterleaved(const std::vector<Contender>& contenders,
+                                        const QString& work_dir, int chunk = 4);
+
+// A contender that runs one command per photo: `command(i, output_path)` for photo i, the output
+// named after the photo in the output folder.
+Contender ProcessContender(const QString& name, int photos, const QStringList& inputs,
+                           std::function<QStringList(int i, const QString& out)> command,
+                           const QString& log_path);
 
 // Mean SSIM (Gaussian 11 x 11 window, sigma 1.5, on luma) of `image` against `reference` over
 // `region` of the reference. `image` may sit up to `max_shift` pixels off vertically (tools

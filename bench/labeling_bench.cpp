@@ -45,19 +45,6 @@ int EnvInt(const char* name, int fallback) {
   return value.isEmpty() ? fallback : std::max(1, value.toInt());
 }
 
-// One contender's figures.
-struct Row {
-  QString name;
-  int photos = 0;
-  double median_ms = 0;  // per photo, one at a time
-  double pps1 = 0;       // photos per second, one at a time
-  double pps2 = 0;       // two at a time
-  long peak_kb = 0;      // peak memory of one process (two workers)
-  std::optional<double> ssim;
-  QString output_dir;  // outputs of the one-at-a-time pass, for SSIM
-  bool ok = true;
-};
-
 // The look of a labeling run as `velmora-cli label` sets it up by default: the date at the
 // bottom left, placed as the preview places it for the first photo.
 LabelingLook MakeLook(const QString& first_photo, DayNumber date) {
@@ -154,46 +141,56 @@ int main(int argc, char** argv) {
   std::vector<LabelingPhoto> list;
   for (const QString& p : photos) list.push_back({p, ShootingDay(p), QSize()});
   const LabelingLook look = MakeLook(photos[0], list[0].date);
-  const float font_ratio = ComputeFontRatio(look.style.font_size, look.frame_area.size);
-  const RenderedLabelPlace label = PlaceOutputLabel(
-      kFrame, ComposeLabelText(look.style, list[0].date, LabelTextMode::kRun, false, look.locale),
-      look.style, look.fractions, font_ratio, look.frame_area.size.width(), look.buttons);
-
+  auto text_of = [&](int i) {
+    return ComposeLabelText(look.style, list[i].date, LabelTextMode::kRun, false, look.locale);
+  };
+  const RenderedLabelPlace label =
+      PlaceOutputLabel(kFrame, text_of(0), look.style, look.fractions,
+                       ComputeFontRatio(look.style.font_size, look.frame_area.size),
+                       look.frame_area.size.width(), look.buttons);
   std::printf(
       "%d photos of %d x %d to an %d x %d frame; label \"%s\", %d pt, outlined, at (%d, %d)\n",
       count, kPhotoSize.width(), kPhotoSize.height(), kFrame.width(), kFrame.height(),
-      qPrintable(
-          ComposeLabelText(look.style, list[0].date, LabelTextMode::kRun, false, look.locale)),
-      label.points, label.origin.x(), label.origin.y());
+      qPrintable(text_of(0)), label.points, label.origin.x(), label.origin.y());
 
-  // ---- The other tools, one process per photo.
+  // ---- The contenders: the tools one process per photo, ours in this process.
   const QString djpeg = FindProgram(QStringLiteral("djpeg"));
   const QString convert = FindConvert();
   const QString vipsthumbnail = FindProgram(QStringLiteral("vipsthumbnail"));
   QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   if (!QFileInfo::exists(font)) font = QStringLiteral("DejaVu-Sans");
+  const QString frame_text = QStringLiteral("%1x%2").arg(kFrame.width()).arg(kFrame.height());
+  const int pixels = label.points * 4 / 3;  // the label's size in pixels (points at 96 dpi)
 
-  struct Tool {
-    QString name;
-    int photos;
-    bool writes;  // makes an output picture (djpeg only decodes)
-    std::function<QStringList(int i, const QString& out)> command;
+  std::vector<Contender> contenders;
+  std::vector<bool> writes;  // makes a picture to compare (djpeg only decodes)
+  auto add = [&](Contender c, bool makes_output) {
+    contenders.push_back(std::move(c));
+    writes.push_back(makes_output);
   };
+  if (!djpeg.isEmpty()) {
+    for (const char* scale : {"1/8", "1/4"}) {
+      add(ProcessContender(
+              QStringLiteral("djpeg -scale %1 (decode only)").arg(scale), count, photos,
+              [&, scale](int i, const QString&) {
+                return QStringList{djpeg, "-scale", scale, "-outfile", "/dev/null", photos[i]};
+              },
+              log),
+          false);
+    }
+  }
   auto im = [&](bool hint) {
     return [&, hint](int i, const QString& out) {
       QStringList args{convert};
       if (hint)
         args << "-define"
-             << QStringLiteral("jpeg:size=%1x%2").arg(kFrame.width()).arg(kFrame.height());
-      const QString text =
-          ComposeLabelText(look.style, list[i].date, LabelTextMode::kRun, false, look.locale);
-      args << photos[i] << "-resize"
-           << QStringLiteral("%1x%2^").arg(kFrame.width()).arg(kFrame.height()) << "-gravity"
-           << "center"
-           << "-extent" << QStringLiteral("%1x%2").arg(kFrame.width()).arg(kFrame.height())
+             << "jpeg:size=" + frame_text;
+      args << photos[i] << "-resize" << frame_text + "^"
            << "-gravity"
+           << "center"
+           << "-extent" << frame_text << "-gravity"
            << "SouthWest"
-           << "-font" << font << "-pointsize" << QString::number(label.points * 4 / 3) << "-fill"
+           << "-font" << font << "-pointsize" << QString::number(pixels) << "-fill"
            << "white"
            << "-stroke"
            << "black"
@@ -202,132 +199,71 @@ int main(int argc, char** argv) {
            << "-annotate"
            << QStringLiteral("+%1+%2")
                   .arg(label.origin.x())
-                  .arg(kFrame.height() - label.origin.y() - label.points * 4 / 3 - 4)
-           << text << "-quality"
+                  .arg(kFrame.height() - label.origin.y() - pixels - 4)
+           << text_of(i) << "-quality"
            << "85" << out;
       return args;
     };
   };
-  std::vector<Tool> tools;
-  if (!djpeg.isEmpty()) {
-    for (const char* scale : {"1/8", "1/4"}) {
-      tools.push_back({QStringLiteral("djpeg -scale %1 (decode only)").arg(scale), count, false,
-                       [&, scale](int i, const QString&) {
-                         return QStringList{djpeg,      "-scale",    scale,
-                                            "-outfile", "/dev/null", photos[i]};
-                       }});
-    }
-  }
   if (!convert.isEmpty()) {
-    tools.push_back({QStringLiteral("convert, full decode"), slow_count, true, im(false)});
-    tools.push_back({QStringLiteral("convert -define jpeg:size"), count, true, im(true)});
+    add(ProcessContender(QStringLiteral("convert, full decode"), slow_count, photos, im(false),
+                         log),
+        true);
+    add(ProcessContender(QStringLiteral("convert -define jpeg:size"), count, photos, im(true), log),
+        true);
   }
   if (!vipsthumbnail.isEmpty()) {
-    tools.push_back(
-        {QStringLiteral("vipsthumbnail --smartcrop centre"), count, true,
-         [&](int i, const QString& out) {
-           return QStringList{
-               vipsthumbnail, photos[i],
-               "--size",      QStringLiteral("%1x%2").arg(kFrame.width()).arg(kFrame.height()),
-               "--smartcrop", "centre",
-               "-o",          out + "[Q=85]"};
-         }});
+    add(ProcessContender(
+            QStringLiteral("vipsthumbnail --smartcrop centre"), count, photos,
+            [&](int i, const QString& out) {
+              return QStringList{vipsthumbnail, photos[i], "--size", frame_text,
+                                 "--smartcrop", "centre",  "-o",     out + "[Q=85]"};
+            },
+            log),
+        true);
   }
-
-  // Warm the disk cache and the libraries.
-  TimeOurRun({list[0]}, look, work.filePath(QStringLiteral("warm")), 1);
-  for (const QString& p : photos) {
-    QFile f(p);
-    if (f.open(QIODevice::ReadOnly))
-      while (!f.read(1 << 20).isEmpty()) {
-      }
-  }
-
-  std::vector<Row> rows;
-  int tool_index = 0;
-  for (const Tool& tool : tools) {
-    Row row;
-    row.name = tool.name;
-    row.photos = tool.photos;
-    for (int workers : {1, 2}) {
-      const QString dir = work.filePath(QStringLiteral("tool%1-%2").arg(tool_index).arg(workers));
-      QDir().mkpath(dir);
-      std::vector<QStringList> commands;
-      for (int i = 0; i < tool.photos; ++i) {
-        commands.push_back(tool.command(i, QDir(dir).filePath(QFileInfo(photos[i]).fileName())));
-      }
-      const BatchRun batch = RunCommands(commands, workers, OneThreadEnv(), log);
-      row.ok = row.ok && batch.ok;
-      const double pps = tool.photos / (batch.wall_ms / 1000);
-      if (workers == 1) {
-        std::vector<double> ms;
-        for (const ChildRun& r : batch.runs) ms.push_back(r.ms);
-        row.median_ms = Median(ms);
-        row.pps1 = pps;
-        if (tool.writes) row.output_dir = dir;
-      } else {
-        row.pps2 = pps;
-        row.peak_kb = batch.peak_rss_kb;
-      }
-    }
-    rows.push_back(row);
-    ++tool_index;
-  }
-
-  // ---- Ours, in this process: each photo on its own, then the whole set with 1 and 2 workers.
-  Row ours;
+  Contender ours;
   ours.name = QStringLiteral("ours: LabelingRun (in process)");
   ours.photos = count;
-  {
-    std::vector<double> ms;
-    const QString single = work.filePath(QStringLiteral("ours-single"));
-    for (const LabelingPhoto& p : list) {
-      const double t = TimeOurRun({p}, look, single, 1);
-      ours.ok = ours.ok && t >= 0;
-      ms.push_back(t);
-    }
-    ours.median_ms = Median(ms);
-    const long decodes_before = JpegDecodes();
-    const double one = TimeOurRun(list, look, work.filePath(QStringLiteral("ours-1")), 1);
-    const long decodes = JpegDecodes() - decodes_before;
-    const double two = TimeOurRun(list, look, work.filePath(QStringLiteral("ours-2")), 2);
-    ours.ok = ours.ok && one > 0 && two > 0;
-    ours.pps1 = count / (one / 1000);
-    ours.pps2 = count / (two / 1000);
-    ours.output_dir = work.filePath(QStringLiteral("ours-1"));
-    std::printf("ours: %.2f JPEG decodes per photo in the 1-worker run\n", double(decodes) / count);
-  }
+  ours.run = [&](const std::vector<int>& indices, int workers, const QString& out, long*) {
+    std::vector<LabelingPhoto> some;
+    for (int i : indices) some.push_back(list[i]);
+    return TimeOurRun(some, look, out, workers);
+  };
+  add(ours, true);
+  const size_t ours_index = contenders.size() - 1;
 
-  // ---- Ours through the command line, with its peak memory; a quarter of the set shows
-  // whether memory grows with the number of photos.
-  Row cli;
-  cli.name = QStringLiteral("ours: velmora-cli label");
-  cli.photos = count;
-  long cli_small_peak_kb = 0;
-  {
-    const QString data = work.filePath(QStringLiteral("data"));
-    const QString velmora_cli = QDir(bin).filePath(QStringLiteral("velmora-cli"));
-    const BatchRun install =
-        RunCommands({{velmora_cli, "--data-dir", data, "install-data"}}, 1, OneThreadEnv(), log);
-    auto label = [&](int jobs, int n, const QString& out) {
-      QStringList args{velmora_cli,  "--data-dir", data,    "--jobs",    QString::number(jobs),
-                       "--quiet",    "label",      "-o",    out,         "--frame",
-                       "800x480",    "--filter",   "sharp", "--quality", "85",
-                       "--overwrite"};
-      args << photos.mid(0, n);
-      return RunCommands({args}, 1, OneThreadEnv(), log);
-    };
-    const BatchRun one = label(1, count, work.filePath(QStringLiteral("cli-1")));
-    const BatchRun two = label(2, count, work.filePath(QStringLiteral("cli-2")));
-    const BatchRun small = label(2, std::max(1, count / 4), work.filePath(QStringLiteral("cli-s")));
-    cli.ok = install.ok && one.ok && two.ok && small.ok;
-    cli.median_ms = one.wall_ms / count;  // a whole run, start-up included, per photo
-    cli.pps1 = count / (one.wall_ms / 1000);
-    cli.pps2 = count / (two.wall_ms / 1000);
-    cli.peak_kb = two.peak_rss_kb;
-    cli_small_peak_kb = small.peak_rss_kb;
-    cli.output_dir = work.filePath(QStringLiteral("cli-1"));
-  }
+  const long decodes_before = JpegDecodes();
+  const std::vector<Figures> figures = MeasureInterleaved(contenders, work.path());
+  // Our run decodes each photo once: the warm-up photo, the photo-by-photo pass, the chunks.
+  const double decodes_per_photo =
+      double(JpegDecodes() - decodes_before) / (1 + 2 * contenders[ours_index].photos);
+  std::printf("ours: %.2f JPEG decodes per photo\n", decodes_per_photo);
+
+  // ---- Ours through the command line, whole runs with start-up, and its peak memory; a
+  // quarter of the set shows whether memory grows with the number of photos.
+  const QString data = work.filePath(QStringLiteral("data"));
+  const QString velmora_cli = QDir(bin).filePath(QStringLiteral("velmora-cli"));
+  const BatchRun install =
+      RunCommands({{velmora_cli, "--data-dir", data, "install-data"}}, 1, OneThreadEnv(), log);
+  auto cli_run = [&](int jobs, int n, const QString& out) {
+    QStringList args{velmora_cli,  "--data-dir", data,    "--jobs",    QString::number(jobs),
+                     "--quiet",    "label",      "-o",    out,         "--frame",
+                     frame_text,   "--filter",   "sharp", "--quality", "85",
+                     "--overwrite"};
+    args << photos.mid(0, n);
+    return RunCommands({args}, 1, OneThreadEnv(), log);
+  };
+  const BatchRun cli1 = cli_run(1, count, work.filePath(QStringLiteral("cli-1")));
+  const BatchRun cli2 = cli_run(2, count, work.filePath(QStringLiteral("cli-2")));
+  const int small_count = std::max(1, count / 4);
+  const BatchRun cli_small = cli_run(2, small_count, work.filePath(QStringLiteral("cli-s")));
+  Figures cli;
+  cli.ok = install.ok && cli1.ok && cli2.ok && cli_small.ok;
+  cli.median_ms = cli1.wall_ms / count;
+  cli.pps1 = count / (cli1.wall_ms / 1000);
+  cli.pps2 = count / (cli2.wall_ms / 1000);
+  cli.peak_kb = cli2.peak_rss_kb;
 
   // ---- SSIM of the area above the label against the full-decode Lanczos reference.
   const QRect unlabeled(0, 0, kFrame.width(), std::max(16, label.origin.y() - 4));
@@ -336,31 +272,26 @@ int main(int argc, char** argv) {
   std::iota(indices.begin(), indices.end(), 0);
   QtConcurrent::blockingMap(indices, [&](int i) { references[i] = Reference(photos[i]); });
   auto ssim_of = [&](const QString& dir, const QString& suffix) -> std::optional<double> {
-    if (dir.isEmpty()) return std::nullopt;
-    std::vector<double> values;
-    for (int i = 0; i < ssim_count; ++i) {
-      const QString name =
-          QFileInfo(photos[i]).completeBaseName() + suffix + QStringLiteral(".jpg");
-      const QImage out(QDir(dir).filePath(name));
-      if (out.isNull() || references[i].isNull()) return std::nullopt;
-      values.push_back(Ssim(out, references[i], unlabeled, 1));
-    }
     double sum = 0;
-    for (double v : values) sum += v;
-    return sum / values.size();
+    for (int i = 0; i < ssim_count; ++i) {
+      const QImage out(QDir(dir).filePath(QFileInfo(photos[i]).completeBaseName() + suffix +
+                                          QStringLiteral(".jpg")));
+      if (out.isNull() || references[i].isNull()) return std::nullopt;
+      sum += Ssim(out, references[i], unlabeled, 1);
+    }
+    return ssim_count > 0 ? std::optional<double>(sum / ssim_count) : std::nullopt;
   };
-  for (Row& row : rows) {
-    if (!row.output_dir.isEmpty() && row.photos >= ssim_count)
-      row.ssim = ssim_of(row.output_dir, {});
+  std::vector<std::optional<double>> ssim(contenders.size());
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    if (writes[c] && contenders[c].photos >= ssim_count) ssim[c] = ssim_of(figures[c].out_dir, {});
   }
-  ours.ssim = ssim_of(ours.output_dir, {});
-  cli.ssim = ssim_of(cli.output_dir, QStringLiteral("_Framed"));
-  rows.push_back(ours);
-  rows.push_back(cli);
+  const std::optional<double> cli_ssim =
+      ssim_of(work.filePath(QStringLiteral("cli-1")), QStringLiteral("_Framed"));
 
-  // ---- What the outputs carry.
+  // ---- What our outputs carry.
   {
-    const QString first = QDir(ours.output_dir).filePath(QFileInfo(photos[0]).fileName());
+    const QString first =
+        QDir(figures[ours_index].out_dir).filePath(QFileInfo(photos[0]).fileName());
     const MetadataResult meta = ReadMetadata(first);
     const QImage thumb = ReadExifThumbnail(first);
     std::printf(
@@ -372,73 +303,84 @@ int main(int argc, char** argv) {
   }
 
   // ---- The table.
-  const double floor8 = rows.size() > 0 && rows[0].name.contains("1/8") ? rows[0].median_ms : 0;
-  const double floor4 = rows.size() > 1 && rows[1].name.contains("1/4") ? rows[1].median_ms : 0;
-  std::printf(
-      "\nOne thread per process (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1); \"1 worker\" = one "
-      "photo\n"
-      "at a time, \"2 workers\" = two at a time (two processes, or two run threads for ours).\n"
-      "median = per photo, one at a time (tools: one process per photo, start-up included; the\n"
-      "command line: its whole run / photos). x floor = median / djpeg -scale 1/8 median.\n"
-      "SSIM: mean over the first %d photos, area above the label (rows 0-%d), against a full\n"
-      "decode resampled with Lanczos-3, best of +-1 row.\n\n",
-      ssim_count, unlabeled.bottom());
-  std::printf("%s %6s %9s %8s %8s %8s %8s %8s %8s %7s\n", qPrintable(Pad("", 34)), "photos",
-              "median", "x floor", "1w ph/s", "2w ph/s", "speedup", "peak MB", "SSIM", "");
-  for (const Row& row : rows) {
-    std::printf(
-        "%s %6d %7.1fms %8.2f %8.2f %8.2f %8.2f %8s %8s %7s\n", qPrintable(Pad(row.name, 34)),
-        row.photos, row.median_ms, floor8 > 0 ? row.median_ms / floor8 : 0.0, row.pps1, row.pps2,
-        row.pps1 > 0 ? row.pps2 / row.pps1 : 0.0, row.peak_kb ? qPrintable(Mb(row.peak_kb)) : "-",
-        row.ssim ? qPrintable(QString::number(*row.ssim, 'f', 4)) : "-", row.ok ? "" : "FAILED");
+  double floor8 = 0, floor4 = 0;
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    if (contenders[c].name.startsWith("djpeg -scale 1/8")) floor8 = figures[c].median_ms;
+    if (contenders[c].name.startsWith("djpeg -scale 1/4")) floor4 = figures[c].median_ms;
   }
+  const Figures& our = figures[ours_index];
   std::printf(
-      "\nours (in process) against each tool, per-photo median (tool / ours, higher is better):\n");
-  for (const Row& row : rows) {
-    if (row.name.startsWith("ours")) continue;
-    std::printf("  %s %6.2fx\n", qPrintable(Pad(row.name, 34)), row.median_ms / ours.median_ms);
+      "\nOne thread per process (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1). Measured "
+      "interleaved:\n"
+      "photo by photo, each contender in turn (\"1 worker\"), then in chunks of 4 photos two at a\n"
+      "time (\"2 workers\": two processes, or two run threads for ours). median = per photo "
+      "(tools:\n"
+      "one process per photo, start-up included; the command line: a whole run of all photos,\n"
+      "start-up included, / photos). x floor = median / djpeg -scale 1/8 median. SSIM: mean over\n"
+      "the first %d photos, rows 0-%d (above the label), against a full decode resampled with\n"
+      "Lanczos-3, best of +-1 row. ImageMagick's full decode gets %d photos (it is slow).\n\n",
+      ssim_count, unlabeled.bottom(), slow_count);
+  std::printf("%s %6s %9s %8s %8s %8s %8s %8s %8s\n", qPrintable(Pad("", 34)), "photos", "median",
+              "x floor", "1w ph/s", "2w ph/s", "speedup", "peak MB", "SSIM");
+  auto print_row = [&](const QString& name, int photos_given, const Figures& f,
+                       std::optional<double> s) {
+    std::printf("%s %6d %7.1fms %8.2f %8.2f %8.2f %8.2f %8s %8s %s\n", qPrintable(Pad(name, 34)),
+                photos_given, f.median_ms, floor8 > 0 ? f.median_ms / floor8 : 0.0, f.pps1, f.pps2,
+                f.pps1 > 0 ? f.pps2 / f.pps1 : 0.0, f.peak_kb ? qPrintable(Mb(f.peak_kb)) : "-",
+                s ? qPrintable(QString::number(*s, 'f', 4)) : "-", f.ok ? "" : "FAILED");
+  };
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    print_row(contenders[c].name, contenders[c].photos, figures[c], ssim[c]);
+  }
+  print_row(QStringLiteral("ours: velmora-cli label"), count, cli, cli_ssim);
+
+  std::printf("\nours (in process) against each tool, per-photo median (tool / ours):\n");
+  for (size_t c = 0; c < ours_index; ++c) {
+    std::printf("  %s %6.2fx\n", qPrintable(Pad(contenders[c].name, 34)),
+                figures[c].median_ms / our.median_ms);
   }
   std::printf("\nTargets:\n");
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
   if (floor8 > 0) {
-    std::printf("  one worker within 1.3x of djpeg -scale 1/8: %.2fx  %s\n",
-                ours.median_ms / floor8, verdict(ours.median_ms <= 1.3 * floor8));
+    std::printf("  one worker within 1.3x of djpeg -scale 1/8: %.2fx  %s\n", our.median_ms / floor8,
+                verdict(our.median_ms <= 1.3 * floor8));
   }
   if (floor4 > 0) {
     std::printf(
-        "    (1/8 gives %dx%d, short of %dx%d; the 1/4 decode it must use costs %.2fx the 1/8 "
-        "floor; ours is %.2fx djpeg -scale 1/4)\n",
+        "    1/8 gives %dx%d, short of %dx%d, so ours decodes at 1/4: djpeg -scale 1/4 alone is\n"
+        "    %.2fx the 1/8 floor; ours is %.2fx djpeg -scale 1/4\n",
         kPhotoSize.width() / 8, kPhotoSize.height() / 8, kFrame.width(), kFrame.height(),
-        floor4 / floor8, ours.median_ms / floor4);
+        floor4 / floor8, our.median_ms / floor4);
   }
-  for (const Row& row : rows) {
-    const double want = row.name.contains("full")            ? 6
-                        : row.name.contains("jpeg:size")     ? 2
-                        : row.name.contains("vipsthumbnail") ? 1.5
-                                                             : 0;
+  for (size_t c = 0; c < ours_index; ++c) {
+    const QString& name = contenders[c].name;
+    const double want = name.contains("full")        ? 6
+                        : name.contains("jpeg:size") ? 2
+                        : name.contains("vips")      ? 1.5
+                                                     : 0;
     if (want > 0) {
-      std::printf("  at least %.1fx %s: %.2fx  %s\n", want, qPrintable(row.name),
-                  row.median_ms / ours.median_ms, verdict(row.median_ms >= want * ours.median_ms));
+      std::printf("  at least %.1fx %s: %.2fx  %s\n", want, qPrintable(name),
+                  figures[c].median_ms / our.median_ms,
+                  verdict(figures[c].median_ms >= want * our.median_ms));
     }
   }
   std::printf("  2 workers at least 1.8x one: %.2fx (in process), %.2fx (command line)  %s\n",
-              ours.pps2 / ours.pps1, cli.pps2 / cli.pps1, verdict(ours.pps2 >= 1.8 * ours.pps1));
+              our.pps2 / our.pps1, cli.pps2 / cli.pps1, verdict(our.pps2 >= 1.8 * our.pps1));
   std::printf("  peak memory below 300 MB with 2 workers: %s MB for %d photos, %s MB for %d  %s\n",
-              qPrintable(Mb(cli.peak_kb)), count, qPrintable(Mb(cli_small_peak_kb)),
-              std::max(1, count / 4), verdict(cli.peak_kb < 300 * 1024));
-  for (const Row& row : rows) {
-    if (row.name.startsWith("vipsthumbnail") && row.ssim && ours.ssim) {
-      std::printf("  SSIM at least vipsthumbnail's: %.4f vs %.4f  %s\n", *ours.ssim, *row.ssim,
-                  verdict(*ours.ssim >= *row.ssim));
+              qPrintable(Mb(cli.peak_kb)), count, qPrintable(Mb(cli_small.peak_rss_kb)),
+              small_count, verdict(cli.peak_kb < 300 * 1024));
+  for (size_t c = 0; c < ours_index; ++c) {
+    if (contenders[c].name.startsWith("vipsthumbnail") && ssim[c] && ssim[ours_index]) {
+      std::printf("  SSIM at least vipsthumbnail's: %.4f vs %.4f  %s\n", *ssim[ours_index],
+                  *ssim[c], verdict(*ssim[ours_index] >= *ssim[c]));
     }
   }
-  bool ok = ours.ok && cli.ok;
-  for (const Row& row : rows) ok = ok && row.ok;
-  if (!ok) std::printf("\nSome runs FAILED; see the log lines above.\n");
-  if (!ok && QFile::exists(log)) {
+  bool ok = cli.ok && decodes_per_photo > 0;
+  for (const Figures& f : figures) ok = ok && f.ok;
+  if (!ok) {
+    std::printf("\nSome runs FAILED:\n");
     QFile f(log);
-    f.open(QIODevice::ReadOnly);
-    std::printf("%s\n", f.readAll().right(2000).constData());
+    if (f.open(QIODevice::ReadOnly)) std::printf("%s\n", f.readAll().right(2000).constData());
   }
   return ok ? 0 : 1;
 }

@@ -33,16 +33,6 @@ using namespace velmora::bench;
 constexpr QSize kFrame(800, 480);
 constexpr int kLongest = 1280;
 
-struct Row {
-  QString name;
-  int photos = 0;
-  double median_ms = 0;
-  double pps1 = 0;
-  double pps2 = 0;
-  long peak_kb = 0;
-  bool ok = true;
-};
-
 struct Task {
   QString title;
   ToolOptions options;
@@ -73,21 +63,22 @@ double TimeOurRun(const Task& task, const QStringList& photos, const QString& fo
              : -1;
 }
 
-void PrintTable(const std::vector<Row>& rows, const QString& floor_name) {
+void PrintTable(const std::vector<Contender>& contenders, const std::vector<Figures>& figures) {
   double floor = 0, ours = 0;
-  for (const Row& row : rows) {
-    if (row.name.startsWith(floor_name)) floor = row.median_ms;
-    if (row.name.startsWith("ours")) ours = row.median_ms;
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    if (contenders[c].name.startsWith("djpeg")) floor = figures[c].median_ms;
+    if (contenders[c].name.startsWith("ours")) ours = figures[c].median_ms;
   }
   std::printf("%s %6s %9s %8s %8s %8s %8s %8s %8s\n", qPrintable(Pad("", 34)), "photos", "median",
               "x floor", "vs ours", "1w ph/s", "2w ph/s", "speedup", "peak MB");
-  for (const Row& row : rows) {
+  for (size_t c = 0; c < contenders.size(); ++c) {
+    const Figures& f = figures[c];
     std::printf("%s %6d %7.1fms %8.2f %8.2f %8.2f %8.2f %8.2f %8s %s\n",
-                qPrintable(Pad(row.name, 34)), row.photos, row.median_ms,
-                floor > 0 ? row.median_ms / floor : 0.0, ours > 0 ? row.median_ms / ours : 0.0,
-                row.pps1, row.pps2, row.pps1 > 0 ? row.pps2 / row.pps1 : 0.0,
-                row.peak_kb ? qPrintable(QString::number(row.peak_kb / 1024)) : "-",
-                row.ok ? "" : "FAILED");
+                qPrintable(Pad(contenders[c].name, 34)), contenders[c].photos, f.median_ms,
+                floor > 0 ? f.median_ms / floor : 0.0, ours > 0 ? f.median_ms / ours : 0.0, f.pps1,
+                f.pps2, f.pps1 > 0 ? f.pps2 / f.pps1 : 0.0,
+                f.peak_kb ? qPrintable(QString::number(f.peak_kb / 1024)) : "-",
+                f.ok ? "" : "FAILED");
   }
 }
 
@@ -131,37 +122,37 @@ int main(int argc, char** argv) {
   split.outputs_per_photo = 2;
   split.output_size = kFrame.transposed();
 
-  struct Tool {
-    QString name;
-    int photos;
-    std::function<QStringList(const QString& in, const QString& out)> command;
-  };
   const QString size_long = QStringLiteral("%1x%1").arg(kLongest);
   const QString piece = QStringLiteral("%1x%2").arg(kFrame.height()).arg(kFrame.width());
-  std::vector<Tool> resize_tools, split_tools;
+  std::vector<Contender> resize_tools, split_tools;
   if (!djpeg.isEmpty()) {
-    const Tool floor{QStringLiteral("djpeg -scale 1/4 (decode only)"), count,
-                     [&](const QString& in, const QString&) {
-                       return QStringList{djpeg, "-scale", "1/4", "-outfile", "/dev/null", in};
-                     }};
+    const Contender floor = ProcessContender(
+        QStringLiteral("djpeg -scale 1/4 (decode only)"), count, photos,
+        [&](int i, const QString&) {
+          return QStringList{djpeg, "-scale", "1/4", "-outfile", "/dev/null", photos[i]};
+        },
+        log);
     resize_tools.push_back(floor);
     split_tools.push_back(floor);
   }
   if (!convert.isEmpty()) {
-    resize_tools.push_back({QStringLiteral("convert -resize, full decode"), slow_count,
-                            [&](const QString& in, const QString& out) {
-                              return QStringList{convert,    in,   "-resize", size_long,
-                                                 "-quality", "85", out};
-                            }});
-    resize_tools.push_back({QStringLiteral("convert -define jpeg:size -resize"), count,
-                            [&](const QString& in, const QString& out) {
-                              return QStringList{convert,    "-define", "jpeg:size=" + size_long,
-                                                 in,         "-resize", size_long,
-                                                 "-quality", "85",      out};
-                            }});
+    resize_tools.push_back(ProcessContender(
+        QStringLiteral("convert -resize, full decode"), slow_count, photos,
+        [&](int i, const QString& out) {
+          return QStringList{convert, photos[i], "-resize", size_long, "-quality", "85", out};
+        },
+        log));
+    resize_tools.push_back(ProcessContender(
+        QStringLiteral("convert -define jpeg:size -resize"), count, photos,
+        [&](int i, const QString& out) {
+          return QStringList{convert,    "-define", "jpeg:size=" + size_long,
+                             photos[i],  "-resize", size_long,
+                             "-quality", "85",      out};
+        },
+        log));
     // Two halves, each covered and centred on the portrait frame, in one process.
     auto split_command = [&](bool hint) {
-      return [&, hint](const QString& in, const QString& out) {
+      return [&, hint](int i, const QString& out) {
         QStringList args{convert};
         if (hint) {
           args << "-define"
@@ -169,7 +160,7 @@ int main(int argc, char** argv) {
         }
         QString pattern = out;
         pattern.replace(QStringLiteral(".jpg"), QStringLiteral("_%d.jpg"));
-        args << in << "-crop"
+        args << photos[i] << "-crop"
              << "2x1@"
              << "+repage"
              << "-resize" << piece + "^"
@@ -180,124 +171,89 @@ int main(int argc, char** argv) {
         return args;
       };
     };
-    split_tools.push_back(
-        {QStringLiteral("convert -crop 2x1@, full decode"), slow_count, split_command(false)});
-    split_tools.push_back(
-        {QStringLiteral("convert -define jpeg:size -crop"), count, split_command(true)});
+    split_tools.push_back(ProcessContender(QStringLiteral("convert -crop 2x1@, full decode"),
+                                           slow_count, photos, split_command(false), log));
+    split_tools.push_back(ProcessContender(QStringLiteral("convert -define jpeg:size -crop"), count,
+                                           photos, split_command(true), log));
   }
   if (!vipsthumbnail.isEmpty()) {
-    resize_tools.push_back({QStringLiteral("vipsthumbnail -s 1280"), count,
-                            [&](const QString& in, const QString& out) {
-                              return QStringList{vipsthumbnail, in,   "-s",
-                                                 size_long,     "-o", out + "[Q=85]"};
-                            }});
-  }
-
-  // Warm the disk cache.
-  for (const QString& p : photos) {
-    QFile f(p);
-    if (f.open(QIODevice::ReadOnly))
-      while (!f.read(1 << 20).isEmpty()) {
-      }
+    resize_tools.push_back(ProcessContender(
+        QStringLiteral("vipsthumbnail -s 1280"), count, photos,
+        [&](int i, const QString& out) {
+          return QStringList{vipsthumbnail, photos[i], "-s", size_long, "-o", out + "[Q=85]"};
+        },
+        log));
   }
 
   bool all_ok = true;
   int task_index = 0;
   for (Task* task : {&resize, &split}) {
-    std::vector<Row> rows;
-    const std::vector<Tool>& tools = task == &resize ? resize_tools : split_tools;
-    int tool_index = 0;
-    for (const Tool& tool : tools) {
-      Row row{tool.name, tool.photos};
-      for (int workers : {1, 2}) {
-        const QString dir =
-            work.filePath(QStringLiteral("t%1-%2-%3").arg(task_index).arg(tool_index).arg(workers));
-        QDir().mkpath(dir);
-        std::vector<QStringList> commands;
-        for (int i = 0; i < tool.photos; ++i) {
-          commands.push_back(
-              tool.command(photos[i], QDir(dir).filePath(QFileInfo(photos[i]).fileName())));
-        }
-        const BatchRun batch = RunCommands(commands, workers, OneThreadEnv(), log);
-        row.ok = row.ok && batch.ok;
-        if (workers == 1) {
-          std::vector<double> ms;
-          for (const ChildRun& r : batch.runs) ms.push_back(r.ms);
-          row.median_ms = Median(ms);
-          row.pps1 = tool.photos / (batch.wall_ms / 1000);
-        } else {
-          row.pps2 = tool.photos / (batch.wall_ms / 1000);
-          row.peak_kb = batch.peak_rss_kb;
-        }
-      }
-      rows.push_back(row);
-      ++tool_index;
-    }
+    std::vector<Contender> contenders = task == &resize ? resize_tools : split_tools;
+    Contender ours;
+    ours.name = QStringLiteral("ours: ToolsRun (in process)");
+    ours.photos = count;
+    ours.run = [&, task](const std::vector<int>& indices, int workers, const QString& out, long*) {
+      QStringList some;
+      for (int i : indices) some << photos[i];
+      return TimeOurRun(*task, some, out, workers);
+    };
+    contenders.push_back(ours);
 
-    // Ours: each photo in a run of its own, then the set with one and two workers.
-    Row ours{QStringLiteral("ours: ToolsRun (in process)"), count};
-    const QString single = work.filePath(QStringLiteral("ours-single-%1").arg(task_index));
-    TimeOurRun(*task, {photos[0]}, single, 1);  // warm the libraries
-    std::vector<double> ms;
-    for (const QString& p : photos) {
-      const double t = TimeOurRun(*task, {p}, single, 1);
-      ours.ok = ours.ok && t >= 0;
-      ms.push_back(t);
-    }
-    ours.median_ms = Median(ms);
-    const QString out1 = work.filePath(QStringLiteral("ours-1-%1").arg(task_index));
+    const QString dir = work.filePath(QStringLiteral("task%1").arg(task_index));
     const long decodes_before = JpegDecodes();
-    const double one = TimeOurRun(*task, photos, out1, 1);
+    const std::vector<Figures> figures = MeasureInterleaved(contenders, dir);
+    // The warm-up photo, the photo-by-photo pass and the chunks: each photo three times.
     const long decodes = JpegDecodes() - decodes_before;
-    const double two =
-        TimeOurRun(*task, photos, work.filePath(QStringLiteral("ours-2-%1").arg(task_index)), 2);
-    ours.ok = ours.ok && one > 0 && two > 0;
-    ours.pps1 = count / (one / 1000);
-    ours.pps2 = count / (two / 1000);
-    rows.push_back(ours);
+    const int runs = 1 + 2 * count;
 
-    // What came out.
+    const QString out1 = figures.back().out_dir;
     const QStringList outputs = QDir(out1).entryList(QDir::Files, QDir::Name);
     const QSize first =
         outputs.isEmpty() ? QSize() : QImage(QDir(out1).filePath(outputs[0])).size();
-
     std::printf("\n== %s: %d photos\n", qPrintable(task->title), count);
     std::printf(
         "ours: %d files, the first %s %dx%d (expected %dx%d); %.2f JPEG decodes per photo\n",
         int(outputs.size()), qPrintable(outputs.value(0)), first.width(), first.height(),
-        task->output_size.width(), task->output_size.height(), double(decodes) / count);
-    PrintTable(rows, QStringLiteral("djpeg"));
+        task->output_size.width(), task->output_size.height(), double(decodes) / runs);
+    PrintTable(contenders, figures);
 
+    const Figures& our = figures.back();
     double floor = 0;
-    for (const Row& row : rows) {
-      if (row.name.startsWith("djpeg")) floor = row.median_ms;
+    for (size_t c = 0; c < contenders.size(); ++c) {
+      if (contenders[c].name.startsWith("djpeg")) floor = figures[c].median_ms;
     }
     auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
     std::printf("Targets:\n");
     if (task == &resize) {
       if (floor > 0) {
         std::printf("  one worker within 1.4x of djpeg -scale 1/4: %.2fx  %s\n",
-                    ours.median_ms / floor, verdict(ours.median_ms <= 1.4 * floor));
+                    our.median_ms / floor, verdict(our.median_ms <= 1.4 * floor));
       }
-      for (const Row& row : rows) {
-        const double want = row.name.contains("full") ? 5 : row.name.contains("vips") ? 1.5 : 0;
+      for (size_t c = 0; c + 1 < contenders.size(); ++c) {
+        const QString& name = contenders[c].name;
+        const double want = name.contains("full") ? 5 : name.contains("vips") ? 1.5 : 0;
         if (want > 0) {
-          std::printf("  at least %.1fx %s: %.2fx  %s\n", want, qPrintable(row.name),
-                      row.median_ms / ours.median_ms,
-                      verdict(row.median_ms >= want * ours.median_ms));
+          std::printf("  at least %.1fx %s: %.2fx  %s\n", want, qPrintable(name),
+                      figures[c].median_ms / our.median_ms,
+                      verdict(figures[c].median_ms >= want * our.median_ms));
         }
       }
-      std::printf("  2 workers at least 1.8x one: %.2fx  %s\n", ours.pps2 / ours.pps1,
-                  verdict(ours.pps2 >= 1.8 * ours.pps1));
+      std::printf("  2 workers at least 1.8x one: %.2fx  %s\n", our.pps2 / our.pps1,
+                  verdict(our.pps2 >= 1.8 * our.pps1));
     } else {
       std::printf(
-          "  a split never decodes a photo twice: %ld decodes for %d photos (%d pieces)  %s\n",
-          decodes, count, int(outputs.size()), verdict(decodes == count));
+          "  a split never decodes a photo twice: %ld decodes for %d photo runs (%d pieces "
+          "each)  %s\n",
+          decodes, runs, task->outputs_per_photo, verdict(decodes == runs));
       std::printf("  (vipsthumbnail cannot cut a photo in two; ImageMagick is the comparison)\n");
     }
-    for (const Row& row : rows) all_ok = all_ok && row.ok;
+    for (const Figures& f : figures) all_ok = all_ok && f.ok;
     ++task_index;
   }
+  std::printf(
+      "\nOne thread per process; measured interleaved as the labeling run's table (photo by\n"
+      "photo, then chunks of 4 two at a time); ImageMagick's full decode gets %d photos.\n",
+      slow_count);
   if (!all_ok) {
     std::printf("\nSome runs FAILED:\n");
     QFile f(log);
