@@ -13,6 +13,7 @@ TextView::TextView(QWidget* parent) : QWidget(parent) {
 }
 
 void TextView::SetPreview(const QImage& photo, float scale) {
+  if (photo.cacheKey() == photo_.cacheKey() && scale == scale_) return;
   photo_ = photo;
   scale_ = scale > 0 ? scale : 1;
   composed_ = QPixmap();

@@ -235,6 +235,24 @@ TEST_F(LabelerTabTest, PreviewOfALandscapeAndAPortraitPhoto) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(LabelerTabTest, SmallPhotoNote) {
+  // The preview decodes photos small. After a portrait photo the frame size stands as
+  // 600 x 800; a 4000 x 3000 photo is not smaller than that (4000 / 600 and 3000 / 800 are at
+  // least 1), however small it is decoded. A 640 x 480 photo is smaller than 800 x 600.
+  state_.frame_size = QSize(800, 600);
+  List({Photo("tall.jpg", {1200, 1600}), Photo("large.jpg", {4000, 3000}),
+        Photo("small.jpg", {640, 480})});
+  LabelerTab& tab = Tab();
+  for (int i = 0; i < 3; ++i) {
+    state_.current_photo = i;
+    ASSERT_TRUE(tab.PreparePreview());
+  }
+  EXPECT_EQ(tab.preview_size(), QSize(800, 600));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text,
+            "This picture is smaller than the picture frame.\nIt will be enlarged.");
+}
+
 TEST_F(LabelerTabTest, DragAlignAndStoreTheLabelPlace) {
   List({Photo("landscape.jpg", {1600, 1200}), Photo("portrait.jpg", {1200, 1600})});
   LabelerTab& tab = Tab();

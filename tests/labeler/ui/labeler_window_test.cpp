@@ -1,5 +1,7 @@
 // The labeler and tools tabs inside the main window: start-up, the frame panel, the tab
 // change and a labeling run, wired as the program wires them.
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,8 +11,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "app/main_program.h"
 #include "app/work_tabs.h"
@@ -50,9 +50,9 @@ class LabelerWindowTest : public ::testing::Test {
     const QString photos = data_.filePath("photos");
     out_ = data_.filePath("out");
     QDir().mkpath(out_);
-    for (auto [name, size] : {std::pair{"a.jpg", QSize(1600, 1200)},
-                              std::pair{"b.jpg", QSize(1200, 1600)},
-                              std::pair{"c.jpg", QSize(1500, 1000)}}) {
+    for (auto [name, size] :
+         {std::pair{"a.jpg", QSize(1600, 1200)}, std::pair{"b.jpg", QSize(1200, 1600)},
+          std::pair{"c.jpg", QSize(1500, 1000)}}) {
       const QString path = test::MakePhoto(photos + "/" + name, size);
       test::SetExif(path, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}});
     }
@@ -60,10 +60,11 @@ class LabelerWindowTest : public ::testing::Test {
     state_.folders.my_documents_folder = data_.path();
     state_.folders.language_folder = data_.filePath("Languages");
     state_.folders.installation_data_folder = data_.filePath("install");
-    test::WriteFile(data_.filePath("Languages/English.lan"),
-                    "[Headers]\n17=Pre-text\n18=Post-text\n28=_Framed\n101=Ready\n103=Labeling photos\n"
-                    "130=Match with the selected Picture Frame\n141=Landscape pictures only\n"
-                    "142=Portrait pictures only\n214=Stop\n271=File\n272=From\n273=To\n");
+    test::WriteFile(
+        data_.filePath("Languages/English.lan"),
+        "[Headers]\n17=Pre-text\n18=Post-text\n28=_Framed\n101=Ready\n103=Labeling photos\n"
+        "130=Match with the selected Picture Frame\n141=Landscape pictures only\n"
+        "142=Portrait pictures only\n214=Stop\n271=File\n272=From\n273=To\n");
     test::WriteFile(state_.folders.CatalogueFile(),
                     "[Make]\n1=Generic\n[Generic]\n1=Wide:800x480\n2=Classic:800x600\n");
     test::WriteFile(state_.folders.SettingsFile(),
