@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "imaging/codec.h"
 #include "imaging/metadata.h"
@@ -265,8 +268,51 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+namespace {
+
+// Busy and total ticks of all cores since boot.
+std::pair<long long, long long> MachineTicks() {
+  QFile stat(QStringLiteral("/proc/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return {0, 0};
+  const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+  long long busy = 0, total = 0;
+  for (int i = 1; i < fields.size() && i <= 8; ++i) {
+    const long long v = fields[i].toLongLong();
+    total += v;
+    if (i != 4 && i != 5) busy += v;  // all but idle and iowait
+  }
+  return {busy, total};
+}
+
+double OurCpuSeconds() {
+  double seconds = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    seconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  return seconds;
+}
+
+}  // namespace
+
+void OtherLoad::Start() {
+  std::tie(busy_, total_) = MachineTicks();
+  ours_ = OurCpuSeconds();
+}
+
+double OtherLoad::Share() const {
+  const auto [busy, total] = MachineTicks();
+  const double ticks_per_second = double(sysconf(_SC_CLK_TCK));
+  const double all = double(total - total_);
+  if (all <= 0) return 0;
+  const double others = double(busy - busy_) - (OurCpuSeconds() - ours_) * ticks_per_second;
+  return std::clamp(others / all, 0.0, 1.0);
+}
+
 std::vector<Figures> MeasureInterleaved(const std::vector<Contender>& contenders,
-                                        const QString& work_dir, int chunk) {
+                                        const QString& work_dir, int chunk, double* others) {
   std::vector<Figures> figures(contenders.size());
   std::vector<std::vector<double>> per_photo(contenders.size());
   std::vector<double> two_ms(contenders.size(), 0);
@@ -291,6 +337,7 @@ std::vector<Figures> MeasureInterleaved(const std::vector<Contender>& contenders
       per_photo[c].push_back(ms);
     }
   }
+  const OtherLoad load;
   for (int first = 0; first < most; first += chunk) {
     for (size_t c = 0; c < contenders.size(); ++c) {
       std::vector<int> indices;
@@ -306,6 +353,7 @@ std::vector<Figures> MeasureInterleaved(const std::vector<Contender>& contenders
       figures[c].peak_kb = std::max(figures[c].peak_kb, peak);
     }
   }
+  if (others) *others = load.Share();
   for (size_t c = 0; c < contenders.size(); ++c) {
     double sum = 0;
     for (double ms : per_photo[c]) sum += ms;

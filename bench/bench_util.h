@@ -61,6 +61,19 @@ struct Contender {
       run;
 };
 
+// How busy the rest of the machine was while this process (with its children) measured: the
+// share of all cores' time that other processes used since Start().
+class OtherLoad {
+ public:
+  OtherLoad() { Start(); }
+  void Start();
+  double Share() const;  // 0..1
+
+ private:
+  long long busy_ = 0, total_ = 0;  // machine ticks (/proc/stat)
+  double ours_ = 0;                 // our own and our children's CPU seconds
+};
+
 // What the measurement gives for one contender.
 struct Figures {
   double median_ms = 0;  // per photo, one photo at a time
@@ -74,8 +87,11 @@ struct Figures {
 // Measures the contenders interleaved, so that other load on the machine falls on all of them
 // alike: photo by photo with one worker (each contender in turn on the same photo), then in
 // chunks of `chunk` photos with two workers. Outputs go to folders under `work_dir`.
+// `others` (optional) receives the share of the machine other processes used during the
+// two-worker chunks, which is what limits a speed-up on two cores.
 std::vector<Figures> MeasureInterleaved(const std::vector<Contender>& contenders,
-                                        const QString& work_dir, int chunk = 4);
+                                        const QString& work_dir, int chunk = 4,
+                                        double* others = nullptr);
 
 // A contender that runs one command per photo: `command(i, output_path)` for photo i, the output
 // named after the photo in the output folder.

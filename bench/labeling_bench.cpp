@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
   const size_t ours_index = contenders.size() - 1;
 
   const long decodes_before = JpegDecodes();
-  const std::vector<Figures> figures = MeasureInterleaved(contenders, work.path());
+  double others = 0;
+  const std::vector<Figures> figures = MeasureInterleaved(contenders, work.path(), 4, &others);
   // Our run decodes each photo once: the warm-up photo, the photo-by-photo pass, the chunks.
   const double decodes_per_photo =
       double(JpegDecodes() - decodes_before) / (1 + 2 * contenders[ours_index].photos);
@@ -366,6 +367,8 @@ int main(int argc, char** argv) {
   }
   std::printf("  2 workers at least 1.8x one: %.2fx (in process), %.2fx (command line)  %s\n",
               our.pps2 / our.pps1, cli.pps2 / cli.pps1, verdict(our.pps2 >= 1.8 * our.pps1));
+  std::printf("    (other processes used %.0f%% of the two cores during the two-worker chunks)\n",
+              100 * others);
   std::printf("  peak memory below 300 MB with 2 workers: %s MB for %d photos, %s MB for %d  %s\n",
               qPrintable(Mb(cli.peak_kb)), count, qPrintable(Mb(cli_small.peak_rss_kb)),
               small_count, verdict(cli.peak_kb < 300 * 1024));

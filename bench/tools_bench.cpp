@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
 
     const QString dir = work.filePath(QStringLiteral("task%1").arg(task_index));
     const long decodes_before = JpegDecodes();
-    const std::vector<Figures> figures = MeasureInterleaved(contenders, dir);
+    double others = 0;
+    const std::vector<Figures> figures = MeasureInterleaved(contenders, dir, 4, &others);
     // The warm-up photo, the photo-by-photo pass and the chunks: each photo three times.
     const long decodes = JpegDecodes() - decodes_before;
     const int runs = 1 + 2 * count;
@@ -240,6 +241,9 @@ int main(int argc, char** argv) {
       }
       std::printf("  2 workers at least 1.8x one: %.2fx  %s\n", our.pps2 / our.pps1,
                   verdict(our.pps2 >= 1.8 * our.pps1));
+      std::printf(
+          "    (other processes used %.0f%% of the two cores during the two-worker chunks)\n",
+          100 * others);
     } else {
       std::printf(
           "  a split never decodes a photo twice: %ld decodes for %d photo runs (%d pieces "
