@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrent>
 #include <algorithm>
@@ -45,8 +44,8 @@ int EnvInt(const char* name, int fallback) {
   return value.isEmpty() ? fallback : std::max(1, value.toInt());
 }
 
-// The look of a labeling run as `velmora-cli label` sets it up by default: the date at the
-// bottom left, placed as the preview places it for the first photo.
+// The look of a labeling run as `velmora-cli label --filter sharp` sets it up: the date at the
+// bottom left, placed as the preview places it for the first photo; Lanczos-3, quality 85.
 LabelingLook MakeLook(const QString& first_photo, DayNumber date) {
   LabelingLook look;
   LabelStyle style;
