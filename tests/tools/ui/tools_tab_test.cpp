@@ -25,21 +25,6 @@
 namespace velmora {
 namespace {
 
-// Thumbnails made by these tests go into a cache of their own, never the user's.
-class CacheEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    dir_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CACHE_HOME", dir_->path().toUtf8());
-  }
-  void TearDown() override { dir_.reset(); }
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-};
-[[maybe_unused]] ::testing::Environment* const kCacheEnvironment =
-    ::testing::AddGlobalTestEnvironment(new CacheEnvironment);
-
 constexpr char kTexts[] =
     "[Headers]\n90=New name\n160=Select folder\n211=Sorting, please wait\n214=Stop\n"
     "243=already exists.\n244=Do you want to overwrite it?\n"
