@@ -16,6 +16,7 @@
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
 #include "imaging/metadata.h"
+#include "fixtures/photo_fixtures.h"
 #include "labeler/label_layer.h"
 #include "test_util.h"
 
@@ -198,6 +199,25 @@ TEST_F(LabelingRunTest, LabelsThePhotosOfThePreviewOrientation) {
   EXPECT_EQ(ReadExifThumbnail(output).width(), 160);
   // Sources stay as they were.
   EXPECT_EQ(QDir(photos_).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(LabelingRunTest, ASidewaysStoredPhotoComesOutUprightWithItsCameraData) {
+  // Pixels stored 300 wide and 400 high with Orientation 6 show as a 400 x 300 landscape.
+  const QString path = WriteJpeg("phone.jpg", QSize(300, 400));
+  ASSERT_TRUE(test::SetExif(path, {{"Exif.Image.Orientation", "6"},
+                                   {"Exif.Image.Make", "Apple"},
+                                   {"Exif.Image.Model", "iPhone 15"}}));
+  OverwriteAllRule decider(false);
+  LabelingRun run(Options({path}), decider);
+  ASSERT_EQ(run.Run().written, 1);
+  const QString output = out_ + "/phone_Framed.jpg";
+  EXPECT_EQ(ReadImageSize(output, nullptr, false), QSize(300, 180));  // stored upright
+  const PhotoMetadata meta = ReadMetadata(output).metadata;
+  EXPECT_EQ(meta.orientation, 1);
+  EXPECT_EQ(meta.make, "Apple");
+  EXPECT_EQ(meta.model, "iPhone 15");
+  EXPECT_EQ(meta.date_time_original, "2009:08:01 10:00:00");
+  EXPECT_EQ(ReadExifThumbnail(output, false).size(), QSize(160, 96));
 }
 
 TEST_F(LabelingRunTest, AWidePhotoKeepsItsMiddle) {
