@@ -1,5 +1,7 @@
 #include "tools/ui/tools_tab.h"
 
+#include "tools/tools_run.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -344,10 +346,10 @@ void ToolsTab::FNamEditChange() {
     new_name_label_->setText(texts_.Text(90) + QStringLiteral(": "));
     return;
   }
-  // The name preview doubles '&' for a label that would take it as a shortcut mark; this
-  // label shows its text as it stands.
-  QString text = NamePreviewText(texts_.Text(90), Rename(), path,
-                                 LabelDateText(ToDayNumber(QDate::currentDate())));
+  // The preview shows the name the run will give this photo, so {d} is the photo's own date
+  // (today's date would promise a name the run never writes). The name preview doubles '&'
+  // for a label that would take it as a shortcut mark; this label shows its text as it stands.
+  QString text = NamePreviewText(texts_.Text(90), Rename(), path, LabelDateText(RenameDate(path)));
   new_name_label_->setText(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 

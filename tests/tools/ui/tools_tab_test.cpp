@@ -141,8 +141,8 @@ TEST_F(ToolsTabTest, RenamedSplitOfTheSelectionWithOverwriteAnswers) {
   Select(2);
   Select(0);
   EXPECT_EQ(state_.current_photo, 0);  // the thumbnail selected last is current
-  EXPECT_EQ(Find<QLabel>("NewFileNameLbl")->text(),
-            "New name: 05_a_" + QDate::currentDate().toString("yyyy-MM-dd") + ".jpg");
+  // The preview promises the name the run writes: {d} is the photo's shooting date.
+  EXPECT_EQ(Find<QLabel>("NewFileNameLbl")->text(), "New name: 05_a_2009-08-01.jpg");
 
   // b's right half and a's left half exist already: No for b (neither half is written),
   // Yes for a (both are).
