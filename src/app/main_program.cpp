@@ -155,7 +155,7 @@ void MainProgram::BuildMenus() {
           [this] { Run(hooks.show_locator); });
 
   auto radio_menu = [&](const char* object, const char* title,
-                        std::initializer_list<MenuItem> items, auto handler) {
+                        std::initializer_list<MenuItem> items, int checked, auto handler) {
     QMenu* menu = bar->addMenu(QString::fromLatin1(title));
     menu->setObjectName(QString::fromLatin1(object));
     auto* group = new QActionGroup(menu);
@@ -167,16 +167,17 @@ void MainProgram::BuildMenus() {
       connect(a, &QAction::triggered, this, [this, handler, k] { handler(this, k); });
       ++k;
     }
-    group->actions().first()->setChecked(true);
+    group->actions().at(checked)->setChecked(true);
   };
   radio_menu("View1", "View",
              {{"List1", "List", nullptr}, {"Smallicons1", "Small icons", nullptr},
               {"Icons1", "Icons", nullptr}, {"Images1", "Images", nullptr}},
+             3,  // the explorer opens on its thumbnails
              [](MainProgram* w, int k) { Run(w->hooks.set_list_view_mode, k); });
   radio_menu("Sort1", "Sort",
              {{"Date1", "Date", nullptr}, {"Name1", "Name", nullptr},
               {"Fsiz1", "Size", nullptr}, {"Size1", "Pixel size", nullptr}},
-             [](MainProgram* w, int k) { Run(w->hooks.sort_multi_view, k); });
+             0, [](MainProgram* w, int k) { Run(w->hooks.sort_multi_view, k); });
 
   QMenu* support = bar->addMenu(QStringLiteral("Support"));
   support->setObjectName(QStringLiteral("Support1"));

@@ -100,6 +100,7 @@ TEST_F(ShellTest, StartUpKeepsTheDesignedWindowTabsAndMenus) {
   EXPECT_EQ(languages->actions()[0]->text(), "1.  English");
   EXPECT_TRUE(languages->actions()[0]->isChecked());
   EXPECT_EQ(languages->actions()[1]->text(), "2.  Nederlands");
+  EXPECT_TRUE(Find<QAction>("Images1")->isChecked());  // the explorer opens on thumbnails
 }
 
 TEST_F(ShellTest, TheStoredThirdModelComesBackWithItsSizeBeforeAnythingIsDrawn) {
