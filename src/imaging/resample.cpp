@@ -60,6 +60,16 @@ QImage::Format ResultFormat(const QImage& image) {
   }
 }
 
+// A vips result back in the format the caller's picture had: 8 bits per band, and straight
+// alpha again where the work was done premultiplied.
+QImage FromVips(VImage out, QImage::Format format) {
+  if (out.format() != VIPS_FORMAT_UCHAR) out = out.cast(VIPS_FORMAT_UCHAR);
+  QImage result = internal::ToQImage(
+      out, format == QImage::Format_ARGB32 ? QImage::Format_ARGB32_Premultiplied : format);
+  if (format == QImage::Format_ARGB32) result = result.convertToFormat(QImage::Format_ARGB32);
+  return result;
+}
+
 }  // namespace
 
 QImage Resample(const QImage& image, QSize size, ResampleFilter filter) {
@@ -101,11 +111,7 @@ QImage Resample(const QImage& image, QSize size, ResampleFilter filter) {
       out = out.new_from_image(255.0).cast(VIPS_FORMAT_UCHAR).extract_band(0).bandjoin(out);
 #endif
     }
-    if (out.format() != VIPS_FORMAT_UCHAR) out = out.cast(VIPS_FORMAT_UCHAR);
-    QImage result = internal::ToQImage(
-        out, format == QImage::Format_ARGB32 ? QImage::Format_ARGB32_Premultiplied : format);
-    if (format == QImage::Format_ARGB32) result = result.convertToFormat(QImage::Format_ARGB32);
-    return result;
+    return FromVips(out, format);
   } catch (const VError& e) {
     qWarning("Resample failed: %s", qPrintable(internal::VipsErrorText(e)));
     return QImage();
@@ -158,11 +164,7 @@ QImage RotateAny(const QImage& image, double degrees_counter_clockwise, const QC
         -turn, VImage::option()
                    ->set("interpolate", vips::VInterpolate::new_from_name("bilinear"))
                    ->set("background", fill));
-    if (out.format() != VIPS_FORMAT_UCHAR) out = out.cast(VIPS_FORMAT_UCHAR);
-    QImage result = internal::ToQImage(
-        out, format == QImage::Format_ARGB32 ? QImage::Format_ARGB32_Premultiplied : format);
-    if (format == QImage::Format_ARGB32) result = result.convertToFormat(QImage::Format_ARGB32);
-    return result;
+    return FromVips(out, format);
   } catch (const VError& e) {
     qWarning("RotateAny failed: %s", qPrintable(internal::VipsErrorText(e)));
     return QImage();
