@@ -164,6 +164,11 @@ QStringList MakeBenchPhotos(const QString& folder, int count) {
   return paths;
 }
 
+int EnvInt(const char* name, int fallback) {
+  const QByteArray value = qgetenv(name);
+  return value.isEmpty() ? fallback : std::max(1, value.toInt());
+}
+
 QStringList BenchPhotos(const QString& folder) {
   QStringList paths;
   const QDir dir(folder);

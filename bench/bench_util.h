@@ -23,6 +23,9 @@ QStringList MakeBenchPhotos(const QString& folder, int count);
 // The photos made earlier in `folder`, sorted by name.
 QStringList BenchPhotos(const QString& folder);
 
+// A whole number of at least 1 from the environment variable `name`, or `fallback` when unset.
+int EnvInt(const char* name, int fallback);
+
 // One child process.
 struct ChildRun {
   double ms = 0;         // wall time from start to exit

@@ -39,11 +39,6 @@ using namespace velmora::bench;
 
 constexpr QSize kFrame(800, 480);
 
-int EnvInt(const char* name, int fallback) {
-  const QByteArray value = qgetenv(name);
-  return value.isEmpty() ? fallback : std::max(1, value.toInt());
-}
-
 // The look of a labeling run as `velmora-cli label --filter sharp` sets it up: the date at the
 // bottom left, placed as the preview places it for the first photo; Lanczos-3, quality 85.
 LabelingLook MakeLook(const QString& first_photo, DayNumber date) {

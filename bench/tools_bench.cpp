@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int count = int(photos.size());
-  const QByteArray slow_env = qgetenv("TOOLS_BENCH_SLOW_PHOTOS");
-  const int slow_count = slow_env.isEmpty() ? count : std::clamp(slow_env.toInt(), 1, count);
+  const int slow_count = std::min(count, EnvInt("TOOLS_BENCH_SLOW_PHOTOS", count));
   QTemporaryDir work;
   const QString log = work.filePath(QStringLiteral("tools.log"));
   const QString djpeg = FindProgram(QStringLiteral("djpeg"));
