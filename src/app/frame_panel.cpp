@@ -12,8 +12,8 @@
 
 namespace velmora {
 
-FramePanel::FramePanel(AppState& state, const FrameCatalogue& catalogue,
-                       const LanguageTexts& texts, QWidget* parent)
+FramePanel::FramePanel(AppState& state, const FrameCatalogue& catalogue, const LanguageTexts& texts,
+                       QWidget* parent)
     : RollUpPanel(QStringLiteral(" Picture frame dimensions "), parent),
       state_(state),
       catalogue_(catalogue),
@@ -122,10 +122,11 @@ void FramePanel::SetManualFrameSize() {
   }
   state_.asking_manual_size = true;
   man_check->setChecked(false);
-  std::optional<QString> width = AskText(this, texts_.Text(266), texts_.Text(267) + ':',
-                                         QStringLiteral("800"));
+  std::optional<QString> width =
+      AskText(this, texts_.Text(266), texts_.Text(267) + ':', QStringLiteral("800"));
   std::optional<QString> height;
-  if (width) height = AskText(this, texts_.Text(268), texts_.Text(269) + ':', QStringLiteral("600"));
+  if (width)
+    height = AskText(this, texts_.Text(268), texts_.Text(269) + ':', QStringLiteral("600"));
   if (width && height) {
     if (std::optional<FrameEdits> answers = ManualSizeFromAnswers(*width, *height)) {
       state_.frame_size = QSize(ParseFrameDimension(answers->edit1).value(),
@@ -134,6 +135,9 @@ void FramePanel::SetManualFrameSize() {
       if (update_bound_box) update_bound_box();
       if (move_label_to_default) move_label_to_default();
       man_check->setChecked(true);
+    } else {
+      ShowMessage(this, FrameSizeProblem({*width, *height}), MessageType::kError,
+                  MessageButtons::kOk);
     }
   }
   state_.asking_manual_size = false;

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QApplication>
 #include <QProcessEnvironment>
 
@@ -7,6 +9,8 @@
 #include "imaging/imaging_init.h"
 
 int main(int argc, char** argv) {
+  // A write past the file size limit is that file's failure, reported as such, not a kill.
+  ::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora v2.0"));

@@ -1,13 +1,12 @@
 #include "cli/cli_app.h"
 
-#include <QProcessEnvironment>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QThread>
-
-#include "explorer/photo_list.h"
-
 #include <functional>
 #include <map>
+
+#include "explorer/photo_list.h"
 
 namespace velmora::cli {
 namespace {
@@ -28,6 +27,9 @@ const char kUsage[] =
     "  tools PATH... -o DIR [options]   crop, split, resize, rename or copy\n"
     "  gps FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] FILE...\n";
 
+const char kUndecodableName[] =
+    "the file name is not valid UTF-8, so it cannot be opened; give the file a new name";
+
 }  // namespace
 
 QStringList CollectPhotos(const CliContext& ctx, const QStringList& paths, bool subdirs,
@@ -42,10 +44,21 @@ QStringList CollectPhotos(const CliContext& ctx, const QStringList& paths, bool 
     QFileInfo info(p);
     if (info.isDir()) {
       photos << ListPhotos(p, subdirs);
+      QStringList folders{p};
+      if (subdirs) folders << ScanSubfolders(p);
+      for (const QString& folder : folders) {
+        for (const QString& bad : PhotosWithUndecodableNames(folder)) {
+          ctx.Fail(bad, kUndecodableName);
+          *status = kExitSomeFailed;
+        }
+      }
     } else if (info.isFile()) {
       photos << p;
     } else {
-      ctx.Fail(p, QStringLiteral("no such file or folder"));
+      // An argument whose bytes are not UTF-8 arrives with U+FFFD in place of them.
+      ctx.Fail(p, p.contains(QChar(QChar::ReplacementCharacter))
+                      ? QString::fromLatin1(kUndecodableName)
+                      : QStringLiteral("no such file or folder"));
       *status = kExitSomeFailed;
     }
   }

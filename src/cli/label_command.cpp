@@ -38,8 +38,8 @@ QString StepText(const PlannedPhoto& p) {
 
 int LabelCommand(const CliContext& ctx, const QStringList& args) {
   if (!ctx.RequireInstallation()) return kExitUsage;
-  const Settings settings = LoadSettings(IniFile(ctx.folders.SettingsFile()),
-                                         ctx.folders.my_documents_folder);
+  const Settings settings =
+      LoadSettings(IniFile(ctx.folders.SettingsFile()), ctx.folders.my_documents_folder);
   LabelStyle style;
   style.font_name = settings.font_name;
   style.font_size = settings.font_size;
@@ -50,7 +50,7 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   FrameRequest frame_request;
   QString out_dir, orientation, only, suffix = QStringLiteral("_Framed");
   QString valign = QStringLiteral("bottom");
-  bool dry_run = false, overwrite = false, subdirs = false;
+  bool dry_run = false, overwrite = false, subdirs = false, replace_originals = false;
   bool auto_enlarge = settings.auto_enlarge, force_dutch = settings.force_dutch;
   int quality = settings.jpeg_quality;
   ResampleChoice filter = settings.resample;
@@ -59,63 +59,101 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   ArgReader a(ctx, QStringLiteral("label"), args);
   QString v;
   while (a.Next()) {
-    if (a.Is("-o") || a.Is("--output")) a.Value(&out_dir);
-    else if (a.Is("--frame")) a.Value(&frame_request.frame);
-    else if (a.Is("--make")) a.Value(&frame_request.make);
-    else if (a.Is("--model")) a.Value(&frame_request.model);
+    if (a.Is("-o") || a.Is("--output"))
+      a.Value(&out_dir);
+    else if (a.Is("--frame"))
+      a.Value(&frame_request.frame);
+    else if (a.Is("--make"))
+      a.Value(&frame_request.make);
+    else if (a.Is("--model"))
+      a.Value(&frame_request.model);
     else if (a.Is("--orientation")) {
       if (a.Value(&orientation) && orientation != QLatin1String("landscape") &&
           orientation != QLatin1String("portrait")) {
         a.Fail(QStringLiteral("--orientation takes landscape or portrait"));
       }
-    } else if (a.Is("--only")) a.Value(&only);
-    else if (a.Is("--pre")) a.Value(&style.pre_text);
-    else if (a.Is("--post")) a.Value(&style.post_text);
-    else if (a.Is("--no-date")) style.show_date = false;
-    else if (a.Is("--date-format")) a.IntValue(0, 11, &style.date_format);
-    else if (a.Is("--dutch")) force_dutch = true;
-    else if (a.Is("--font")) a.Value(&style.font_name);
-    else if (a.Is("--size")) a.IntValue(kMinFontSize, 500, &style.font_size);
-    else if (a.Is("--bold")) style.bold = true;
-    else if (a.Is("--italic")) style.italic = true;
-    else if (a.Is("--no-outline")) style.outline = false;
-    else if (a.Is("--shadow")) style.shadow = true;
-    else if (a.Is("--spread")) a.IntValue(0, 1000, &style.spread);
+    } else if (a.Is("--only"))
+      a.Value(&only);
+    else if (a.Is("--pre"))
+      a.Value(&style.pre_text);
+    else if (a.Is("--post"))
+      a.Value(&style.post_text);
+    else if (a.Is("--no-date"))
+      style.show_date = false;
+    else if (a.Is("--date-format"))
+      a.IntValue(0, 11, &style.date_format);
+    else if (a.Is("--dutch"))
+      force_dutch = true;
+    else if (a.Is("--font"))
+      a.Value(&style.font_name);
+    else if (a.Is("--size"))
+      a.IntValue(kMinFontSize, 500, &style.font_size);
+    else if (a.Is("--bold"))
+      style.bold = true;
+    else if (a.Is("--italic"))
+      style.italic = true;
+    else if (a.Is("--no-outline"))
+      style.outline = false;
+    else if (a.Is("--shadow"))
+      style.shadow = true;
+    else if (a.Is("--spread"))
+      a.IntValue(0, 1000, &style.spread);
     else if (a.Is("--color") || a.Is("--effect-color")) {
       bool text = a.Is("--color");
       if (!a.Value(&v)) continue;
       auto color = ParseColor(v);
-      if (!color) a.Fail(QStringLiteral("'%1' is not a colour RRGGBB").arg(v));
-      else (text ? style.text_color : style.effect_color) = *color;
+      if (!color)
+        a.Fail(QStringLiteral("'%1' is not a colour RRGGBB").arg(v));
+      else
+        (text ? style.text_color : style.effect_color) = *color;
     } else if (a.Is("--halign")) {
       if (!a.Value(&v)) continue;
-      if (v == QLatin1String("left")) SetAlignment(alignment, AlignButton::kLeft);
-      else if (v == QLatin1String("center")) SetAlignment(alignment, AlignButton::kCenter);
-      else if (v == QLatin1String("right")) SetAlignment(alignment, AlignButton::kRight);
-      else a.Fail(QStringLiteral("--halign takes left, center or right"));
+      if (v == QLatin1String("left"))
+        SetAlignment(alignment, AlignButton::kLeft);
+      else if (v == QLatin1String("center"))
+        SetAlignment(alignment, AlignButton::kCenter);
+      else if (v == QLatin1String("right"))
+        SetAlignment(alignment, AlignButton::kRight);
+      else
+        a.Fail(QStringLiteral("--halign takes left, center or right"));
     } else if (a.Is("--valign")) {
       if (a.Value(&valign) && valign != QLatin1String("top") && valign != QLatin1String("bottom")) {
         a.Fail(QStringLiteral("--valign takes top or bottom"));
       }
-    } else if (a.Is("--no-auto-enlarge")) auto_enlarge = false;
-    else if (a.Is("--quality")) a.IntValue(0, 100, &quality);
+    } else if (a.Is("--no-auto-enlarge"))
+      auto_enlarge = false;
+    else if (a.Is("--quality"))
+      a.IntValue(0, 100, &quality);
     else if (a.Is("--filter")) {
       if (!a.Value(&v)) continue;
       auto f = ParseFilter(v);
-      if (!f) a.Fail(QStringLiteral("--filter takes sharp, quality, speed or draft"));
-      else filter = *f;
-    } else if (a.Is("--suffix")) a.Value(&suffix);
-    else if (a.Is("--no-suffix")) suffix.clear();
-    else if (a.Is("--overwrite")) overwrite = true;
-    else if (a.Is("--skip-existing")) overwrite = false;
-    else if (a.Is("--subdirs")) subdirs = true;
-    else if (a.Is("--dry-run")) dry_run = true;
-    else if (a.current().startsWith(QLatin1String("--"))) a.Unknown();
-    else paths << a.current();
+      if (!f)
+        a.Fail(QStringLiteral("--filter takes sharp, quality, speed or draft"));
+      else
+        filter = *f;
+    } else if (a.Is("--suffix"))
+      a.Value(&suffix);
+    else if (a.Is("--no-suffix"))
+      suffix.clear();
+    else if (a.Is("--overwrite"))
+      overwrite = true;
+    else if (a.Is("--skip-existing"))
+      overwrite = false;
+    else if (a.Is("--replace-originals"))
+      replace_originals = true;
+    else if (a.Is("--subdirs"))
+      subdirs = true;
+    else if (a.Is("--dry-run"))
+      dry_run = true;
+    else if (a.current().startsWith(QLatin1String("--")))
+      a.Unknown();
+    else
+      paths << a.current();
   }
   if (a.failed()) return kExitUsage;
   // A horizontal button keeps the label's height; the vertical choice is pressed last.
-  SetAlignment(alignment, valign == QLatin1String("top") ? AlignButton::kTop : AlignButton::kBottom);
+  SetAlignment(alignment,
+               valign == QLatin1String("top") ? AlignButton::kTop : AlignButton::kBottom);
   if (out_dir.isEmpty()) {
     ctx.Error(QStringLiteral("label: give the output folder with -o DIR"));
     return kExitUsage;
@@ -165,7 +203,8 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   for (int i = 0; shown < 0 && i < photos.size(); ++i) {
     if (!sizes[i].isValid()) continue;
     bool landscape = IsLandscape(sizes[i]);
-    if (orientation.isEmpty() || landscape == (orientation == QLatin1String("landscape"))) shown = i;
+    if (orientation.isEmpty() || landscape == (orientation == QLatin1String("landscape")))
+      shown = i;
   }
   LabelingLook& look = options.look;
   look.frame_size = *frame;
@@ -181,7 +220,8 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
     in.auto_enlarge = auto_enlarge;
     in.frame_size = *frame;
     in.style = style;
-    in.label_text = ComposeLabelText(style, days.dates[shown], LabelTextMode::kPreview, false, locale);
+    in.label_text =
+        ComposeLabelText(style, days.dates[shown], LabelTextMode::kPreview, false, locale);
     in.alignment = alignment;
     PreviewPlacement placed = PlaceLabelAsPreview(in);
     look.fractions = placed.fractions;
@@ -196,20 +236,44 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   options.suffix = suffix;
   options.threads = ctx.jobs;
 
-  int written = 0, skipped = 0, failed = 0;
+  const std::vector<PlannedPhoto> plan = PlanLabelingRun(options, overwrite);
+  if (overwrite && !replace_originals) {
+    QStringList outputs;
+    for (const PlannedPhoto& p : plan) {
+      if (p.step == PlannedStep::kWrite) outputs << p.output;
+    }
+    if (const QString hit = OutputReplacingSource(photos, outputs); !hit.isEmpty()) {
+      ctx.Error(ReplaceOriginalsRefusal(QStringLiteral("label"), hit));
+      return kExitUsage;
+    }
+  }
+
+  int written = 0, failed = 0, existing = 0, other_orientation = 0, not_done = 0;
   if (dry_run) {
-    for (const PlannedPhoto& p : PlanLabelingRun(options, overwrite)) {
+    for (const PlannedPhoto& p : plan) {
       if (p.step == PlannedStep::kNotChosen) continue;
       QString line = p.source + QLatin1Char('\t') + StepText(p);
-      if (p.step == PlannedStep::kWrite) {
-        ++written;
-        line += QStringLiteral("\t%1x%2\tcrop %3,%4 %5x%6")
-                    .arg(p.crop.width()).arg(p.crop.height())
-                    .arg(p.crop.x()).arg(p.crop.y()).arg(p.crop.width()).arg(p.crop.height());
-      } else if (p.step == PlannedStep::kUnreadable || p.step == PlannedStep::kBadName) {
-        ++failed;
-      } else {
-        ++skipped;
+      switch (p.step) {
+        case PlannedStep::kWrite:
+          ++written;
+          line += QStringLiteral("\t%1x%2\tcrop %3,%4 %5x%6")
+                      .arg(p.crop.width())
+                      .arg(p.crop.height())
+                      .arg(p.crop.x())
+                      .arg(p.crop.y())
+                      .arg(p.crop.width())
+                      .arg(p.crop.height());
+          break;
+        case PlannedStep::kUnreadable:
+        case PlannedStep::kBadName:
+          ++failed;
+          break;
+        case PlannedStep::kExisting:
+          ++existing;
+          break;
+        default:
+          ++other_orientation;
+          break;
       }
       *ctx.out << line << '\n';
     }
@@ -229,6 +293,10 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       bar.Finish();
       ctx.Error(reason);
     };
+    callbacks.warning = [&](const QString& message) {
+      bar.Finish();
+      ctx.Error(QStringLiteral("warning: ") + message);
+    };
     LabelingRun run(options, decider, callbacks);
     LabelingSummary summary = run.Run();
     bar.Finish();
@@ -238,11 +306,25 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
     }
     written = summary.written;
     failed = summary.failed;
-    // Photos passed over unseen (the other orientation, or after a stop) count as skipped too.
+    existing = summary.existing;
+    // Photos passed over unseen: of the other orientation, or not reached after a stop.
     const int considered = options.this_picture_only ? 1 : static_cast<int>(photos.size());
-    skipped = considered - written - failed;
+    other_orientation = considered - written - failed - existing;
+    if (summary.stopped) std::swap(other_orientation, not_done);
   }
-  *ctx.out << QStringLiteral("%1 written, %2 skipped, %3 failed").arg(written).arg(skipped).arg(failed)
+  QStringList reasons;
+  if (other_orientation > 0)
+    reasons << QStringLiteral("%1 other orientation").arg(other_orientation);
+  if (existing > 0) reasons << QStringLiteral("%1 existing").arg(existing);
+  if (not_done > 0) reasons << QStringLiteral("%1 not reached").arg(not_done);
+  const int skipped = other_orientation + existing + not_done;
+  *ctx.out << QStringLiteral("%1 %2, %3 skipped%4, %5 failed")
+                  .arg(written)
+                  .arg(dry_run ? QStringLiteral("would be written") : QStringLiteral("written"))
+                  .arg(skipped)
+                  .arg(reasons.isEmpty() ? QString()
+                                         : QStringLiteral(" (%1)").arg(reasons.join(", ")))
+                  .arg(failed)
            << '\n';
   return failed > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
 }

@@ -26,7 +26,8 @@ LanguageTexts CliTexts(const CliContext& ctx) {
     language = LoadSettings(IniFile(ctx.folders.SettingsFile()), QString()).language;
   }
   QString file = LanguageFileName(ctx.folders.language_folder, language);
-  if (!QFileInfo::exists(file)) file = LanguageFileName(ctx.folders.language_folder, QStringLiteral("English"));
+  if (!QFileInfo::exists(file))
+    file = LanguageFileName(ctx.folders.language_folder, QStringLiteral("English"));
   return LanguageTexts::Load(file);
 }
 
@@ -41,7 +42,8 @@ int ForEachFile(const CliContext& ctx, const QStringList& files,
   for (const QString& f : files) {
     OperationResult r = op(f);
     if (!r.ok) {
-      ctx.Fail(f, r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
+      ctx.Fail(f,
+               r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
       status = kExitSomeFailed;
     } else if (r.trimmed && !ctx.quiet) {
       *ctx.err << "velmora-cli: " << f << ": partial edge blocks were trimmed\n";
@@ -58,12 +60,15 @@ int InfoCommand(const CliContext& ctx, const QStringList& args) {
   bool json = false, subdirs = false;
   QStringList paths;
   for (const QString& a : args) {
-    if (a == QLatin1String("--json")) json = true;
-    else if (a == QLatin1String("--subdirs")) subdirs = true;
+    if (a == QLatin1String("--json"))
+      json = true;
+    else if (a == QLatin1String("--subdirs"))
+      subdirs = true;
     else if (a.startsWith(QLatin1String("--"))) {
       ctx.Error(QStringLiteral("info: unknown option %1").arg(a));
       return kExitUsage;
-    } else paths << a;
+    } else
+      paths << a;
   }
   int status = kExitOk;
   QStringList photos = CollectPhotos(ctx, paths, subdirs, &status);
@@ -73,6 +78,11 @@ int InfoCommand(const CliContext& ctx, const QStringList& args) {
   QJsonArray array;
   for (const QString& p : photos) {
     PhotoFacts f = ReadPhotoFacts(p);
+    if (!f.error.isEmpty()) {
+      ctx.Error(f.error);
+      status = kExitSomeFailed;
+      continue;
+    }
     shooting << f.shooting_date;
     if (json) {
       const PhotoMetadata m = ReadMetadata(p).metadata;
@@ -105,7 +115,8 @@ int InfoCommand(const CliContext& ctx, const QStringList& args) {
     }
     *ctx.out << QJsonDocument(root).toJson(QJsonDocument::Indented);
   } else if (photos.size() >= 2) {
-    for (const QString& line : SummaryLines(texts, static_cast<int>(photos.size()), summary, QLocale())) {
+    for (const QString& line :
+         SummaryLines(texts, static_cast<int>(photos.size()), summary, QLocale())) {
       *ctx.out << line.trimmed() << '\n';
     }
   }
@@ -118,9 +129,12 @@ int RotateCommandCli(const CliContext& ctx, const QStringList& args) {
     return kExitUsage;
   }
   RotateCommand command;
-  if (args[0] == QLatin1String("cw")) command = RotateCommand::k90CW;
-  else if (args[0] == QLatin1String("ccw")) command = RotateCommand::k90CCW;
-  else if (args[0] == QLatin1String("180")) command = RotateCommand::k180CW;
+  if (args[0] == QLatin1String("cw"))
+    command = RotateCommand::k90CW;
+  else if (args[0] == QLatin1String("ccw"))
+    command = RotateCommand::k90CCW;
+  else if (args[0] == QLatin1String("180"))
+    command = RotateCommand::k180CW;
   else {
     ctx.Error(QStringLiteral("rotate: '%1' is not cw, ccw or 180").arg(args[0]));
     return kExitUsage;
@@ -128,10 +142,13 @@ int RotateCommandCli(const CliContext& ctx, const QStringList& args) {
   bool lossless = true;
   QStringList files;
   for (const QString& a : args.mid(1)) {
-    if (a == QLatin1String("--no-lossless")) lossless = false;
-    else files << a;
+    if (a == QLatin1String("--no-lossless"))
+      lossless = false;
+    else
+      files << a;
   }
-  return ForEachFile(ctx, files, [&](const QString& f) { return RotatePhoto(f, command, lossless); });
+  return ForEachFile(ctx, files,
+                     [&](const QString& f) { return RotatePhoto(f, command, lossless); });
 }
 
 int SetDateCommand(const CliContext& ctx, const QStringList& args) {
@@ -139,7 +156,8 @@ int SetDateCommand(const CliContext& ctx, const QStringList& args) {
     ctx.Error(QStringLiteral("set-date: give the date as \"yyyy:mm:dd hh:mm:ss\""));
     return kExitUsage;
   }
-  return ForEachFile(ctx, args.mid(1), [&](const QString& f) { return SetShootingDate(f, args[0]); });
+  return ForEachFile(ctx, args.mid(1),
+                     [&](const QString& f) { return SetShootingDate(f, args[0]); });
 }
 
 int UpdateThumbnailCommand(const CliContext& ctx, const QStringList& args) {
@@ -152,7 +170,7 @@ int StripExifCommand(const CliContext& ctx, const QStringList& args) {
 
 int GpsCommand(const CliContext& ctx, const QStringList& args) {
   QString set, suffix = QStringLiteral("_GPS");
-  bool in_place = false, suffix_given = false;
+  bool in_place = false, suffix_given = false, overwrite = false;
   QStringList files;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -161,6 +179,10 @@ int GpsCommand(const CliContext& ctx, const QStringList& args) {
       suffix_given |= a == QLatin1String("--suffix");
     } else if (a == QLatin1String("--in-place")) {
       in_place = true;
+    } else if (a == QLatin1String("--overwrite")) {
+      overwrite = true;
+    } else if (a == QLatin1String("--skip-existing")) {
+      overwrite = false;
     } else if (a.startsWith(QLatin1String("--"))) {
       ctx.Error(QStringLiteral("gps: unknown option or missing value: %1").arg(a));
       return kExitUsage;
@@ -168,8 +190,11 @@ int GpsCommand(const CliContext& ctx, const QStringList& args) {
       files << a;
     }
   }
-  if (files.isEmpty() || (in_place && suffix_given) || ((in_place || suffix_given) && set.isEmpty())) {
-    ctx.Error(QStringLiteral("usage: gps FILE... | gps --set LAT,LON [--in-place | --suffix TEXT] FILE..."));
+  if (files.isEmpty() || (in_place && suffix_given) ||
+      ((in_place || suffix_given) && set.isEmpty())) {
+    ctx.Error(
+        QStringLiteral("usage: gps FILE... | gps --set LAT,LON [--in-place | --suffix TEXT "
+                       "[--overwrite]] FILE..."));
     return kExitUsage;
   }
   if (set.isEmpty()) {
@@ -201,14 +226,22 @@ int GpsCommand(const CliContext& ctx, const QStringList& args) {
   int status = kExitOk;
   for (const QString& f : files) {
     SaveGpsRequest request{f, parts[0], parts[1], in_place, suffix, quality};
-    // The command itself is the user's confirmation.
-    SaveGpsResult r = SaveGPSData(request, [](GpsQuestion, const QString&) { return true; });
+    // The command itself is the user's confirmation of an in-place write; an existing copy is
+    // replaced only with --overwrite.
+    SaveGpsResult r = SaveGPSData(request, [&](GpsQuestion question, const QString&) {
+      return question == GpsQuestion::kWriteSource || overwrite;
+    });
     if (!r.ok) {
-      ctx.Fail(f, r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
+      ctx.Fail(f,
+               r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
       status = kExitSomeFailed;
+    } else if (r.existed) {
+      ctx.Fail(f, QStringLiteral("skipped: %1 exists (--overwrite replaces it)").arg(r.target));
     } else if (!ctx.quiet && !in_place) {
       *ctx.out << r.target << '\n';
     }
+    if (!r.lost_fields.isEmpty())
+      ctx.Fail(r.target, QStringLiteral("warning: %1").arg(r.lost_fields));
   }
   return status;
 }

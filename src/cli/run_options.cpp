@@ -1,8 +1,11 @@
 #include "cli/run_options.h"
 
-#include <QRegularExpression>
-
 #include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "core/frame_catalogue.h"
 #include "core/ini_file.h"
@@ -63,8 +66,12 @@ std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
                                   const Settings& settings) {
   if (!r.frame.isEmpty()) {
     QStringList parts = r.frame.split(QLatin1Char('x'));
-    auto size = parts.size() == 2 ? FrameSizeFromEdits({parts[0], parts[1]}) : std::nullopt;
-    if (!size) ctx.Error(QStringLiteral("--frame '%1' is not WIDTHxHEIGHT").arg(r.frame));
+    if (parts.size() != 2) {
+      ctx.Error(QStringLiteral("--frame '%1' is not WIDTHxHEIGHT").arg(r.frame));
+      return std::nullopt;
+    }
+    auto size = FrameSizeFromEdits({parts[0], parts[1]});
+    if (!size) ctx.Error(QStringLiteral("--frame: %1").arg(FrameSizeProblem({parts[0], parts[1]})));
     return size;
   }
   FrameCatalogue catalogue = LoadFrameCatalogue(IniFile(ctx.folders.CatalogueFile()));
@@ -88,9 +95,30 @@ std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
   }
   if (settings.manual_size) edits = {settings.manual_width, settings.manual_height};
   auto size = FrameSizeFromEdits(edits);
-  if (!size) ctx.Error(QStringLiteral("the stored frame size '%1 x %2' is not usable; give --frame")
-                           .arg(edits.edit1, edits.edit2));
+  if (!size) {
+    ctx.Error(QStringLiteral("the stored choice: %1; give --frame").arg(FrameSizeProblem(edits)));
+  }
   return size;
+}
+
+QString OutputReplacingSource(const QStringList& sources, const QStringList& outputs) {
+  QSet<QString> keys;
+  auto key = [](const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+  };
+  for (const QString& s : sources) keys.insert(key(s));
+  for (const QString& o : outputs) {
+    if (keys.contains(key(o))) return o;
+  }
+  return {};
+}
+
+QString ReplaceOriginalsRefusal(const QString& command, const QString& output) {
+  return QStringLiteral(
+             "%1: the output %2 would replace one of the photos being read; choose "
+             "another output folder or a suffix, or give --replace-originals")
+      .arg(command, output);
 }
 
 ProgressBar::ProgressBar(const CliContext& ctx) : ctx_(ctx) {

@@ -4,7 +4,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 #include "cli/cli_app.h"
@@ -53,6 +52,13 @@ struct FrameRequest {
 };
 std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& request,
                                   const Settings& settings);
+
+// The first of `outputs` that is one of `sources` (the same file, by path or by link), or empty.
+// A run that would write it replaces a photo of its own with something else.
+QString OutputReplacingSource(const QStringList& sources, const QStringList& outputs);
+
+// The refusal of such a run, naming the file, for a command line that cannot ask.
+QString ReplaceOriginalsRefusal(const QString& command, const QString& output);
 
 // A progress bar on stderr, drawn only when stderr is a terminal and --quiet is off.
 class ProgressBar {

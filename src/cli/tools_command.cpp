@@ -75,8 +75,8 @@ QString OutcomeText(const ToolsPhotoPlan& p) {
 
 int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   if (!ctx.RequireInstallation()) return kExitUsage;
-  const Settings settings = LoadSettings(IniFile(ctx.folders.SettingsFile()),
-                                         ctx.folders.my_documents_folder);
+  const Settings settings =
+      LoadSettings(IniFile(ctx.folders.SettingsFile()), ctx.folders.my_documents_folder);
   ToolsRunSettings run;
   run.options.resample = settings.resample;
   run.jpeg_quality = settings.jpeg_quality;
@@ -84,45 +84,63 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   int date_format = settings.date_format;
   FrameRequest frame_request;
   QString out_dir, only_orientation, sort = QStringLiteral("name");
-  bool overwrite = false, subdirs = false;
+  bool overwrite = false, subdirs = false, replace_originals = false;
   QStringList paths;
 
   ArgReader a(ctx, QStringLiteral("tools"), args);
   QString v;
   while (a.Next()) {
-    if (a.Is("-o") || a.Is("--output")) a.Value(&out_dir);
+    if (a.Is("-o") || a.Is("--output"))
+      a.Value(&out_dir);
     else if (a.Is("--crop")) {
       if (!a.Value(&v)) continue;
-      if (auto crop = ParseCrop(v)) run.options.crop = *crop;
-      else a.Fail(QStringLiteral("--crop takes none, split-landscape, split-portrait, crop-landscape or crop-portrait"));
+      if (auto crop = ParseCrop(v))
+        run.options.crop = *crop;
+      else
+        a.Fail(QStringLiteral(
+            "--crop takes none, split-landscape, split-portrait, crop-landscape or crop-portrait"));
     } else if (a.Is("--shape")) {
       if (!a.Value(&v)) continue;
-      if (auto shape = ParseShape(v)) run.options.shape = *shape;
-      else a.Fail(QStringLiteral("--shape takes original, 4:3 or 16:9"));
+      if (auto shape = ParseShape(v))
+        run.options.shape = *shape;
+      else
+        a.Fail(QStringLiteral("--shape takes original, 4:3 or 16:9"));
     } else if (a.Is("--resize")) {
       if (!a.Value(&v)) continue;
       if (auto problem = ParseResize(v, run.options)) a.Fail(*problem);
-    } else if (a.Is("--frame")) a.Value(&frame_request.frame);
-    else if (a.Is("--make")) a.Value(&frame_request.make);
-    else if (a.Is("--model")) a.Value(&frame_request.model);
+    } else if (a.Is("--frame"))
+      a.Value(&frame_request.frame);
+    else if (a.Is("--make"))
+      a.Value(&frame_request.make);
+    else if (a.Is("--model"))
+      a.Value(&frame_request.model);
     else if (a.Is("--rename")) {
       if (a.Value(&run.rename.pattern)) run.rename.enabled = true;
     } else if (a.Is("--start")) {
       int start = 0;
       if (a.IntValue(0, 1'000'000'000, &start)) run.rename.start_number = QString::number(start);
-    } else if (a.Is("--date-format")) a.IntValue(0, 11, &date_format);
-    else if (a.Is("--quality")) a.IntValue(0, 100, &run.jpeg_quality);
-    else if (a.Is("--no-keep-exif")) run.keep_exif = false;
+    } else if (a.Is("--date-format"))
+      a.IntValue(0, 11, &date_format);
+    else if (a.Is("--quality"))
+      a.IntValue(0, 100, &run.jpeg_quality);
+    else if (a.Is("--no-keep-exif"))
+      run.keep_exif = false;
     else if (a.Is("--filter")) {
       if (!a.Value(&v)) continue;
-      if (auto f = ParseFilter(v)) run.options.resample = *f;
-      else a.Fail(QStringLiteral("--filter takes sharp, quality, speed or draft"));
-    } else if (a.Is("--no-suffix")) run.suffixes.no_suffixes = true;
+      if (auto f = ParseFilter(v))
+        run.options.resample = *f;
+      else
+        a.Fail(QStringLiteral("--filter takes sharp, quality, speed or draft"));
+    } else if (a.Is("--no-suffix"))
+      run.suffixes.no_suffixes = true;
     else if (a.Is("--suffix")) {
       if (!a.Value(&v)) continue;
       const QString name = v.section(QLatin1Char('='), 0, 0);
-      if (!v.contains(QLatin1Char('=')) || !run.suffixes.SetByName(name, v.section(QLatin1Char('='), 1))) {
-        a.Fail(QStringLiteral("--suffix takes NAME=TEXT with NAME one of left right top bottom l2p p2l long short resize match"));
+      if (!v.contains(QLatin1Char('=')) ||
+          !run.suffixes.SetByName(name, v.section(QLatin1Char('='), 1))) {
+        a.Fail(
+            QStringLiteral("--suffix takes NAME=TEXT with NAME one of left right top bottom l2p "
+                           "p2l long short resize match"));
       }
     } else if (a.Is("--only-orientation")) {
       if (a.Value(&only_orientation) && only_orientation != QLatin1String("landscape") &&
@@ -133,12 +151,20 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
       if (a.Value(&sort) && !QStringList{"name", "date", "size", "pixels"}.contains(sort)) {
         a.Fail(QStringLiteral("--sort takes name, date, size or pixels"));
       }
-    } else if (a.Is("--overwrite")) overwrite = true;
-    else if (a.Is("--skip-existing")) overwrite = false;
-    else if (a.Is("--subdirs")) subdirs = true;
-    else if (a.Is("--dry-run")) run.dry_run = true;
-    else if (a.current().startsWith(QLatin1String("--"))) a.Unknown();
-    else paths << a.current();
+    } else if (a.Is("--overwrite"))
+      overwrite = true;
+    else if (a.Is("--skip-existing"))
+      overwrite = false;
+    else if (a.Is("--replace-originals"))
+      replace_originals = true;
+    else if (a.Is("--subdirs"))
+      subdirs = true;
+    else if (a.Is("--dry-run"))
+      run.dry_run = true;
+    else if (a.current().startsWith(QLatin1String("--")))
+      a.Unknown();
+    else
+      paths << a.current();
   }
   if (a.failed()) return kExitUsage;
   if (out_dir.isEmpty()) {
@@ -179,10 +205,29 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   LanguageTexts texts;  // the questions are answered by the flags, their texts are not shown
   FixedAnswers answers(run.save_folder, overwrite);
   std::atomic<bool> keep_running{true};
+  if (overwrite && !replace_originals) {
+    // The command line cannot ask the window's question about replacing a photo being read.
+    ToolsRunSettings plan_settings = run;
+    plan_settings.dry_run = true;
+    FixedAnswers plan_answers(run.save_folder, overwrite);
+    std::atomic<bool> plan_running{true};
+    ToolsRun planner(plan_settings, texts, plan_answers, plan_running);
+    QStringList outputs;
+    for (const ToolsPhotoPlan& p : planner.Run(run_list, {}).photos) {
+      if (p.outcome != ToolsPhotoOutcome::kPending) continue;
+      for (const ToolsOutput& o : p.outputs) outputs << o.path;
+    }
+    if (const QString hit = OutputReplacingSource(photos, outputs); !hit.isEmpty()) {
+      ctx.Error(ReplaceOriginalsRefusal(QStringLiteral("tools"), hit));
+      return kExitUsage;
+    }
+  }
   ToolsRun tools(run, texts, answers, keep_running);
   ProgressBar bar(ctx);
   ToolsRunCallbacks callbacks;
-  callbacks.progress = [&](const ToolsRunProgress& p) { bar.Show(p.done, p.count, p.remaining_seconds); };
+  callbacks.progress = [&](const ToolsRunProgress& p) {
+    bar.Show(p.done, p.count, p.remaining_seconds);
+  };
   callbacks.failed = [&](const QString&, const QString& reason) {
     bar.Finish();
     ctx.Error(reason);
@@ -195,9 +240,12 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
     const bool writes = run.dry_run ? p.outcome == ToolsPhotoOutcome::kPending ||
                                           p.outcome == ToolsPhotoOutcome::kWritten
                                     : p.outcome == ToolsPhotoOutcome::kWritten;
-    if (writes) ++written;
-    else if (p.outcome == ToolsPhotoOutcome::kFailed) ++failed;
-    else ++skipped;
+    if (writes)
+      ++written;
+    else if (p.outcome == ToolsPhotoOutcome::kFailed)
+      ++failed;
+    else
+      ++skipped;
     if (run.dry_run) {
       if (!writes) {
         *ctx.out << p.source << '\t' << OutcomeText(p) << '\n';
@@ -215,8 +263,9 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
       for (const ToolsOutput& o : p.outputs) *ctx.out << o.path << '\n';
     }
   }
-  *ctx.out << QStringLiteral("%1 written, %2 skipped, %3 failed").arg(written).arg(skipped).arg(failed)
-           << '\n';
+  *ctx.out
+      << QStringLiteral("%1 written, %2 skipped, %3 failed").arg(written).arg(skipped).arg(failed)
+      << '\n';
   return failed > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #include "core/frame_catalogue.h"
 
 #include "core/language_texts.h"
+#include "imaging/codec.h"
 
 namespace velmora {
 
@@ -33,11 +34,16 @@ FrameCatalogue LoadFrameCatalogue(const IniFile& ini) {
       QString entry = ini.ReadString(make, key, QString());
       CatalogueRow row;
       if (!SplitCatalogueEntry(entry, &row)) {
-        cat.problems << QStringLiteral("make \"%1\", key %2: entry \"%3\" is not model:WIDTHxHEIGHT")
+        cat.problems << QStringLiteral(
+                            "make \"%1\", key %2: entry \"%3\" is not model:WIDTHxHEIGHT")
                             .arg(make, key, entry.left(255));
         continue;
       }
       row.make = make;
+      if (const QString problem = FrameSizeProblem({row.width, row.height}); !problem.isEmpty()) {
+        cat.problems << QStringLiteral("make \"%1\", key %2: %3").arg(make, key, problem);
+        continue;
+      }
       cat.rows.push_back(row);
     }
   }
@@ -54,13 +60,6 @@ QStringList ModelsOfMake(const FrameCatalogue& catalogue, int make_index) {
   return models;
 }
 
-std::optional<int> ParseFrameDimension(const QString& text) {
-  bool ok = false;
-  int value = text.trimmed().toInt(&ok);
-  if (!ok || value <= 0) return std::nullopt;
-  return value;
-}
-
 FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& model, bool manual,
                             const FrameEdits& current, bool landscape) {
   FillModelsResult result{current, false, {}};
@@ -68,8 +67,8 @@ FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& mode
     auto w = ParseFrameDimension(current.edit1);
     auto h = ParseFrameDimension(current.edit2);
     if (!w || !h) {
-      result.error = QStringLiteral("'%1' is not a valid frame size")
-                         .arg(!w ? current.edit1 : current.edit2);
+      result.error =
+          QStringLiteral("'%1' is not a valid frame size").arg(!w ? current.edit1 : current.edit2);
       return result;
     }
     int long_side = std::max(*w, *h), short_side = std::min(*w, *h);
@@ -80,7 +79,8 @@ FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& mode
   }
   for (const CatalogueRow& row : catalogue.rows) {
     if (row.model == model) {
-      result.edits = landscape ? FrameEdits{row.width, row.height} : FrameEdits{row.height, row.width};
+      result.edits =
+          landscape ? FrameEdits{row.width, row.height} : FrameEdits{row.height, row.width};
       result.changed = true;
       return result;
     }
@@ -88,15 +88,35 @@ FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& mode
   return result;  // no model selected (or a make without models): the size stays
 }
 
+std::optional<int> ParseFrameDimension(const QString& text) {
+  bool ok = false;
+  int value = text.trimmed().toInt(&ok);
+  if (!ok || value <= 0 || value > kMaxPictureSide) return std::nullopt;
+  return value;
+}
+
 std::optional<QSize> FrameSizeFromEdits(const FrameEdits& edits) {
   auto w = ParseFrameDimension(edits.edit1);
   auto h = ParseFrameDimension(edits.edit2);
-  if (!w || !h) return std::nullopt;
+  if (!w || !h || !PictureSizeProblem(*w, *h).isEmpty()) return std::nullopt;
   return QSize(*w, *h);
 }
 
+QString FrameSizeProblem(const FrameEdits& edits) {
+  const QString shown = QStringLiteral("%1 x %2").arg(edits.edit1.left(40), edits.edit2.left(40));
+  auto w = ParseFrameDimension(edits.edit1);
+  auto h = ParseFrameDimension(edits.edit2);
+  if (!w || !h) {
+    return QStringLiteral("the frame size %1 is not two whole numbers of pixels from 1 to %2")
+        .arg(shown)
+        .arg(kMaxPictureSide);
+  }
+  const QString problem = PictureSizeProblem(*w, *h);
+  return problem.isEmpty() ? QString() : QStringLiteral("the frame size %1").arg(problem);
+}
+
 std::optional<FrameEdits> ManualSizeFromAnswers(const QString& width, const QString& height) {
-  if (!ParseFrameDimension(width) || !ParseFrameDimension(height)) return std::nullopt;
+  if (!FrameSizeFromEdits({width, height})) return std::nullopt;
   return FrameEdits{width, height};
 }
 

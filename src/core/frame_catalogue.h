@@ -3,7 +3,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -45,9 +44,7 @@ QStringList ModelsOfMake(const FrameCatalogue& catalogue, int make_index);
 
 // A photo counts as landscape only when it is wider than high; square, portrait and "no photo
 // yet" count as portrait.
-inline bool IsLandscape(QSize preview_size) {
-  return preview_size.height() < preview_size.width();
-}
+inline bool IsLandscape(QSize preview_size) { return preview_size.height() < preview_size.width(); }
 
 // The two frame size fields, in the order the window shows them (first, second number).
 struct FrameEdits {
@@ -57,9 +54,9 @@ struct FrameEdits {
 };
 
 struct FillModelsResult {
-  FrameEdits edits;    // what the size fields show now
+  FrameEdits edits;      // what the size fields show now
   bool changed = false;  // false: nothing selected, the previous size stays
-  QString error;       // manual mode with a field that is not a whole number
+  QString error;         // manual mode with a field that is not a whole number
 };
 
 // The frame size fields after a model is chosen (or the photo's orientation changes):
@@ -68,11 +65,15 @@ struct FillModelsResult {
 FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& model, bool manual,
                             const FrameEdits& current, bool landscape);
 
-// Parses a frame dimension: a whole number above zero.
+// Parses a frame dimension: a whole number from 1 to the largest picture side.
 std::optional<int> ParseFrameDimension(const QString& text);
 
-// The frame size the bound box update takes from the fields, when both are whole numbers.
+// The frame size the bound box update takes from the fields, when both are whole numbers and
+// the size is one the program can make (the same limits as every picture it writes). One rule
+// for every place a frame size comes from: catalogue, manual size, settings, command line.
 std::optional<QSize> FrameSizeFromEdits(const FrameEdits& edits);
+// Why FrameSizeFromEdits refuses the fields, naming the size; empty when it does not.
+QString FrameSizeProblem(const FrameEdits& edits);
 
 // The manual size questions' answers as the fields show them, when both are whole numbers.
 std::optional<FrameEdits> ManualSizeFromAnswers(const QString& width, const QString& height);

@@ -37,11 +37,13 @@ Settings LoadSettings(const IniFile& ini, const QString& my_documents) {
   s.open_folder = ini.ReadBool(kSettings, QStringLiteral("Open folder"), true);
   s.show_warnings = ini.ReadBool(kSettings, QStringLiteral("Show warnings"), true);
   s.auto_enlarge = ini.ReadBool(kSettings, QStringLiteral("Auto enlarge"), true);
-  s.clipped_areas = std::clamp(ini.ReadInteger(kSettings, QStringLiteral("Clipped areas"), 0), 0, 255);
+  s.clipped_areas =
+      std::clamp(ini.ReadInteger(kSettings, QStringLiteral("Clipped areas"), 0), 0, 255);
   s.confirm_delete = ini.ReadBool(kSettings, QStringLiteral("Confirm delete"), true);
   s.explorer_type = ini.ReadBool(kSettings, QStringLiteral("Explorer type"), false);
   s.autoselect = ini.ReadBool(kSettings, QStringLiteral("Autoselect"), true);
-  s.jpeg_quality = std::clamp(ini.ReadInteger(kSettings, QStringLiteral("JPEG quality"), 85), 0, 100);
+  s.jpeg_quality =
+      std::clamp(ini.ReadInteger(kSettings, QStringLiteral("JPEG quality"), 85), 0, 100);
   s.keep_exif = ini.ReadBool(kSettings, QStringLiteral("Keep EXIF"), true);
   s.lossless = ini.ReadBool(kSettings, QStringLiteral("Lossless"), true);
 
@@ -66,15 +68,23 @@ Settings LoadSettings(const IniFile& ini, const QString& my_documents) {
   s.photo_path = ExistingFolderOr(s.photo_path, my_documents);
   s.save_path = ExistingFolderOr(s.save_path, my_documents);
 
-  s.rolled_up = ParseRollUpState(
-      ini.ReadString(kSettings, QStringLiteral("RollUpState"), QString::fromLatin1(kDefaultRollUp)));
+  s.rolled_up = ParseRollUpState(ini.ReadString(kSettings, QStringLiteral("RollUpState"),
+                                                QString::fromLatin1(kDefaultRollUp)));
   s.font_name = ini.ReadString(kSettings, QStringLiteral("Font name"), QStringLiteral("Verdana"));
-  s.make = std::abs(ini.ReadInteger(kSettings, QStringLiteral("Make"), 0));
-  s.model = std::abs(ini.ReadInteger(kSettings, QStringLiteral("Model"), 0));
+  // Stored as indexes into lists read later; a number no list can have (INT_MIN has no absolute
+  // value) starts at the first entry.
+  auto index = [&](const char* key) {
+    const int value = ini.ReadInteger(kSettings, QString::fromLatin1(key), 0);
+    return value < 0 && value > -100000 ? -value : std::clamp(value, 0, 99999);
+  };
+  s.make = index("Make");
+  s.model = index("Model");
   s.manual_size = ini.ReadBool(kSettings, QStringLiteral("ManualSize"), false);
   if (s.manual_size) {
-    s.manual_width = ini.ReadString(kSettings, QStringLiteral("ManualWidth"), QStringLiteral("800"));
-    s.manual_height = ini.ReadString(kSettings, QStringLiteral("ManualHeight"), QStringLiteral("600"));
+    s.manual_width =
+        ini.ReadString(kSettings, QStringLiteral("ManualWidth"), QStringLiteral("800"));
+    s.manual_height =
+        ini.ReadString(kSettings, QStringLiteral("ManualHeight"), QStringLiteral("600"));
   }
   return s;
 }

@@ -72,6 +72,12 @@ PhotoFacts ReadPhotoFacts(const QString& path) {
   f.size = FileSizeOf(path);
   f.file_date = FileDateText(path);
   MetadataResult meta = ReadMetadata(path);
+  if (!meta.ok()) {
+    // Not a photo at all (a video named ".jpg"): nothing more is read from it.
+    f.error = meta.error;
+    f.shooting_date = f.file_date;
+    return f;
+  }
   const PhotoMetadata& m = meta.metadata;
   f.has_exif = m.has_exif;
   f.make = m.make;

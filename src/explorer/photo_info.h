@@ -35,11 +35,12 @@ struct PhotoFacts {
   QString make;
   QString model;
   QString date_time_original;
-  QString shooting_date;     // ShootingDateText
+  QString shooting_date;  // ShootingDateText
   qint64 size = 0;
-  QString file_date;         // FileDateText
-  bool has_gps = false;      // GPS longitude degrees non-zero
-  QSize pixels;              // the photo's own, upright size
+  QString file_date;     // FileDateText
+  bool has_gps = false;  // GPS longitude degrees non-zero
+  QSize pixels;          // the photo's own, upright size
+  QString error;         // the file is not a photo (or unreadable): names it and says why
 };
 
 // Reads what the explorer shows of one photo: its metadata (no pixel decode), size, dates and

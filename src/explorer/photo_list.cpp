@@ -1,9 +1,12 @@
 #include "explorer/photo_list.h"
 
+#include <dirent.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -25,6 +28,22 @@ QStringList PhotosInFolder(const QString& folder) {
     if (IsReadableExtension(e.fileName())) photos << e.filePath();
   }
   return photos;
+}
+
+QStringList PhotosWithUndecodableNames(const QString& folder) {
+  QStringList names;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray raw(entry->d_name);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(raw);
+    if (!utf8.hasError() || !IsReadableExtension(decoded)) continue;
+    names << QDir(folder).filePath(decoded);
+  }
+  ::closedir(dir);
+  names.sort();
+  return names;
 }
 
 QStringList ScanSubfolders(const QString& folder) {
@@ -111,7 +130,8 @@ std::vector<int> SortOrder(const std::vector<PhotoFacts>& photos, PhotoSortKey k
   switch (key) {
     case PhotoSortKey::kDate:
       by([](const PhotoFacts& p) {
-        return ParseExifDateTime(p.shooting_date).value_or(-std::numeric_limits<double>::infinity());
+        return ParseExifDateTime(p.shooting_date)
+            .value_or(-std::numeric_limits<double>::infinity());
       });
       break;
     case PhotoSortKey::kName:

@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -20,6 +19,11 @@ bool IsReadableExtension(const QString& file_name);
 
 // The photos of one folder, without its subfolders, in name order.
 QStringList PhotosInFolder(const QString& folder);
+
+// Photo files of `folder` whose names are not valid UTF-8: such a name cannot be handed on as
+// text, so these files cannot be opened and are missing from PhotosInFolder. Each is given with
+// the invalid bytes shown as U+FFFD, for telling the user to rename it.
+QStringList PhotosWithUndecodableNames(const QString& folder);
 
 // Every folder below `folder` whose photos a subfolder load lists: searched breadth-first at
 // every depth (folders starting with "." are not entered), folders with a dot in their name

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-
 #include <mutex>
 
 #include "imaging/codec.h"
+#include "imaging/formats.h"
 #include "imaging/jpeg_quality.h"
 #include "imaging/lossless.h"
 #include "imaging/metadata.h"
@@ -73,11 +73,27 @@ OperationResult RotatePhoto(const QString& path, RotateCommand command, bool los
     return r;
   }
   if (!Changeable(path, &refusal, 0)) return refusal;
+  // Turning means writing the picture anew; a photo whose camera data cannot be written back
+  // into its own format is refused rather than turned without it.
+  const ContentFormat format = IdentifyFile(path);
+  if (!format.IsPhoto()) return Failed(NotAPhotoError(path, format));
+  const bool carries_metadata =
+      format.kind == ContentKind::kJpeg || format.kind == ContentKind::kPng ||
+      format.kind == ContentKind::kWebp || format.kind == ContentKind::kTiff;
+  if (!carries_metadata) {
+    const MetadataResult metadata = ReadMetadata(path);
+    if (format.IsHeifFamily() || metadata.metadata.has_exif) {
+      return Failed(QStringLiteral("%1: a %2 photo cannot be turned here without losing its "
+                                   "camera data; the file was left as it is")
+                        .arg(path, format.name));
+    }
+  }
   DecodeResult decoded = DecodeImage(path);
   if (!decoded.ok()) return Failed(decoded.error);
   QImage turned = Rotate90(decoded.image, degrees);
   SaveOptions save;
   save.metadata_source = path;
+  save.refuse_metadata_loss = true;
   if (IsJpegExtension(path)) {
     int quality = EstimateJpegQualityOfFile(path);
     save.jpeg_quality = quality > 0 ? quality : kDefaultQuality;
@@ -135,11 +151,10 @@ OperationResult RemoveExifData(const QString& path) {
 }
 
 QString MyNewDate(const QDate& date, int hour, int minute, int second) {
-  return date.toString(QStringLiteral("yyyy:MM:dd")) +
-         QStringLiteral(" %1:%2:%3")
-             .arg(hour, 2, 10, QLatin1Char('0'))
-             .arg(minute, 2, 10, QLatin1Char('0'))
-             .arg(second, 2, 10, QLatin1Char('0'));
+  return date.toString(QStringLiteral("yyyy:MM:dd")) + QStringLiteral(" %1:%2:%3")
+                                                           .arg(hour, 2, 10, QLatin1Char('0'))
+                                                           .arg(minute, 2, 10, QLatin1Char('0'))
+                                                           .arg(second, 2, 10, QLatin1Char('0'));
 }
 
 DialogTime DialogTimeOf(const QString& text) {

@@ -2,11 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "imaging/codec.h"
+#include "imaging/file_write.h"
 
 namespace velmora {
 
@@ -38,9 +39,7 @@ GpsTags GpsTagsFor(float latitude, float longitude) {
   return tags;
 }
 
-QString DegreesText(float value) {
-  return QString::number(static_cast<double>(value), 'g', 15);
-}
+QString DegreesText(float value) { return QString::number(static_cast<double>(value), 'g', 15); }
 
 bool ParseDegrees(const QString& text, float* value) {
   bool ok = false;
@@ -55,6 +54,38 @@ QString GpsCopyName(const QString& photo, const QString& suffix) {
   return info.dir().filePath(info.completeBaseName() + suffix + QStringLiteral(".jpg"));
 }
 
+namespace {
+
+// The copy's file name, or why there is none: it must lie in the photo's own folder and must not
+// be the photo itself.
+std::optional<QString> GpsCopyTarget(const QString& photo, const QString& suffix, QString* error) {
+  for (const QChar c : suffix) {
+    if (c == QLatin1Char('/') || c == QChar(0) || c.category() == QChar::Other_Control) {
+      *error =
+          QStringLiteral("%1: the suffix \"%2\" cannot be part of a file name").arg(photo, suffix);
+      return std::nullopt;
+    }
+  }
+  const QString target = GpsCopyName(photo, suffix);
+  const QString name = QFileInfo(target).fileName();
+  if (name == QLatin1String(".") || name == QLatin1String("..")) {
+    *error = QStringLiteral("%1: \"%2\" is not a file name").arg(photo, name);
+    return std::nullopt;
+  }
+  const QFileInfo source(photo), copy(target);
+  if (copy.absoluteFilePath() == source.absoluteFilePath() ||
+      (copy.exists() && copy.canonicalFilePath() == source.canonicalFilePath())) {
+    *error = QStringLiteral(
+                 "%1: the copy would replace the photo itself; give a suffix, or write "
+                 "into the photo in place")
+                 .arg(photo);
+    return std::nullopt;
+  }
+  return target;
+}
+
+}  // namespace
+
 SaveGpsResult SaveGPSData(const SaveGpsRequest& r,
                           const std::function<bool(GpsQuestion, const QString&)>& confirm) {
   SaveGpsResult result;
@@ -64,7 +95,8 @@ SaveGpsResult SaveGPSData(const SaveGpsRequest& r,
     return result;
   }
   float latitude = 0, longitude = 0;
-  if (!ParseDegrees(r.latitude_text, &latitude) || !ParseDegrees(r.longitude_text, &longitude)) {
+  if (!ParseDegrees(r.latitude_text, &latitude) || !ParseDegrees(r.longitude_text, &longitude) ||
+      std::fabs(latitude) > 90 || std::fabs(longitude) > 180) {
     result.error = QStringLiteral("%1: '%2, %3' is not a position")
                        .arg(r.photo, r.latitude_text, r.longitude_text);
     return result;
@@ -77,19 +109,27 @@ SaveGpsResult SaveGPSData(const SaveGpsRequest& r,
       result.ok = true;
       return result;
     }
-    if (!WriteGps(r.photo, tags, InPlaceOptions(), &error) ||
-        !RebuildExifThumbnail(r.photo, QImage(), InPlaceOptions(), &error)) {
+    // Tags and thumbnail in one write: a failure or a kill leaves the photo as it was.
+    InPlaceOptions options;
+    options.rebuild_thumbnail = true;
+    if (!WriteGps(r.photo, tags, options, &error)) {
       result.error = error;
       return result;
     }
     result.ok = result.written = true;
     return result;
   }
-  result.target = GpsCopyName(r.photo, r.suffix);
-  if (QFileInfo::exists(result.target) && confirm &&
-      !confirm(GpsQuestion::kOverwriteCopy, result.target)) {
-    result.ok = true;
-    return result;
+  const std::optional<QString> target = GpsCopyTarget(r.photo, r.suffix, &result.error);
+  if (!target) return result;
+  result.target = *target;
+  bool replace = false;
+  if (PathTaken(result.target)) {
+    if (!confirm || !confirm(GpsQuestion::kOverwriteCopy, result.target)) {
+      result.ok = true;
+      result.existed = true;
+      return result;
+    }
+    replace = true;
   }
   DecodeResult decoded = DecodeImage(r.photo);
   if (!decoded.ok()) {
@@ -100,9 +140,22 @@ SaveGpsResult SaveGPSData(const SaveGpsRequest& r,
   CopyMetadataOptions copy;
   copy.new_size = decoded.image.size();
   copy.thumbnail_from = decoded.image;
+  copy.lost_fields = &result.lost_fields;
   if (jpeg.isEmpty() || !CopyMetadata(r.photo, &jpeg, copy, &error) ||
-      !ApplyGps(&jpeg, tags, &error) || !WriteFileAtomically(result.target, jpeg, &error)) {
-    result.error = error.isEmpty() ? QStringLiteral("%1: cannot be encoded").arg(result.target) : error;
+      !ApplyGps(&jpeg, tags, &error)) {
+    result.error =
+        error.isEmpty() ? QStringLiteral("%1: cannot be encoded").arg(result.target) : error;
+    return result;
+  }
+  const OutputWrite written = WriteOutputFile(
+      result.target, jpeg, replace ? ExistingOutput::kReplace : ExistingOutput::kKeep);
+  if (written.existed) {
+    result.ok = true;
+    result.existed = true;
+    return result;
+  }
+  if (!written.ok) {
+    result.error = written.error;
     return result;
   }
   result.ok = result.written = true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <functional>
 
@@ -39,7 +38,9 @@ bool ParseDegrees(const QString& text, float* value);
 // (re-encoded at `jpeg_quality`, the EXIF data carried over), or with `in_place` into the photo
 // itself (EXIF rewritten without re-encoding, thumbnail rebuilt). `confirm` is asked before an
 // existing copy is replaced and before the source is written (the window asks Yes/No); false
-// stops with nothing written. Only ".jpg" and ".jpeg" photos are written.
+// stops with nothing written, as does a missing `confirm` for an existing copy. The copy lies in
+// the photo's folder and is never the photo itself; it is never written through a link. Only
+// ".jpg" and ".jpeg" photos are written.
 struct SaveGpsRequest {
   QString photo;
   QString latitude_text;
@@ -52,6 +53,8 @@ enum class GpsQuestion { kOverwriteCopy, kWriteSource };
 struct SaveGpsResult {
   bool ok = false;
   bool written = false;
+  bool existed = false;  // the copy exists and was not to be replaced: nothing written
+  QString lost_fields;   // camera data fields that did not arrive in the copy
   QString target;
   QString error;
 };

@@ -14,10 +14,14 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <vips/vips8>
 
+#include "imaging/formats.h"
 #include "imaging/imaging_init.h"
+#include "imaging/inplace.h"
 #include "imaging/vips_bridge.h"
 
 namespace velmora {
@@ -350,8 +354,9 @@ QString UnknownFormat(const QString& path) {
 
 }  // namespace
 
-DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
-  InitImaging();
+namespace {
+
+DecodeResult DecodeImageOnce(const QString& path, const DecodeOptions& options) {
   DecodeResult result;
   const QFileInfo info(path);
   if (!info.exists()) {
@@ -367,6 +372,16 @@ DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
     return result;
   }
   const QString ext = Ext(path);
+  QString identify_error;
+  const ContentFormat format = IdentifyFile(path, &identify_error);
+  if (!identify_error.isEmpty()) {
+    result.error = identify_error;
+    return result;
+  }
+  if (!format.IsPhoto()) {
+    result.error = NotAPhotoError(path, format);
+    return result;
+  }
 
   QString first_error;
   if (RawExtensions().contains(ext)) {
@@ -409,10 +424,13 @@ DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
   return qt;
 }
 
-DecodeResult DecodeImageData(const QByteArray& data, const DecodeOptions& options) {
-  InitImaging();
+DecodeResult DecodeImageDataOnce(const QByteArray& data, const DecodeOptions& options) {
   const QString name = QStringLiteral("(picture in memory)");
   if (data.isEmpty()) return DecodeResult{{}, {}, false, Failure(name, "no data")};
+  if (const ContentFormat format = IdentifyContent(data.left(kContentSniffBytes));
+      !format.IsPhoto()) {
+    return DecodeResult{{}, {}, false, NotAPhotoError(name, format)};
+  }
   const char* loader = vips_foreign_find_load_buffer(data.constData(), size_t(data.size()));
   if (!loader || QLatin1String(loader).startsWith(QLatin1String("magick"))) {
     vips_error_clear();
@@ -426,10 +444,7 @@ DecodeResult DecodeImageData(const QByteArray& data, const DecodeOptions& option
   return DecodeWithVips(input, name, options);
 }
 
-std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool oriented) {
-  InitImaging();
-  QString local_error;
-  QString* err = error ? error : &local_error;
+std::optional<QSize> ReadImageSizeOnce(const QString& path, QString* err, bool oriented) {
   const QFileInfo info(path);
   if (!info.exists() || info.isDir()) {
     *err = Failure(path, "the file does not exist");
@@ -437,6 +452,12 @@ std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool ori
   }
   if (info.size() == 0) {
     *err = Failure(path, "the file is empty");
+    return std::nullopt;
+  }
+  QString identify_error;
+  const ContentFormat format = IdentifyFile(path, &identify_error);
+  if (!identify_error.isEmpty() || !format.IsPhoto()) {
+    *err = identify_error.isEmpty() ? NotAPhotoError(path, format) : identify_error;
     return std::nullopt;
   }
   DecodeOptions options;
@@ -482,6 +503,55 @@ std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool ori
   }
   *err = UnknownFormat(path);
   return std::nullopt;
+}
+
+// libvips keeps one error buffer for the whole process, so the text of a failed operation may be
+// another file's, read on another thread, or left over from an earlier failure. Decodes share
+// this lock; a failed one is repeated alone, with the buffer emptied before and after, so that
+// its reason is its own.
+std::shared_mutex& VipsErrorLock() {
+  static std::shared_mutex lock;
+  return lock;
+}
+
+template <typename Result, typename Attempt, typename Failed>
+Result WithOwnErrors(const Attempt& attempt, const Failed& failed) {
+  {
+    std::shared_lock<std::shared_mutex> shared(VipsErrorLock());
+    Result result = attempt();
+    if (!failed(result)) return result;
+  }
+  std::unique_lock<std::shared_mutex> alone(VipsErrorLock());
+  vips_error_clear();
+  Result result = attempt();
+  vips_error_clear();
+  return result;
+}
+
+}  // namespace
+
+DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
+  InitImaging();
+  return WithOwnErrors<DecodeResult>([&] { return DecodeImageOnce(path, options); },
+                                     [](const DecodeResult& r) { return !r.ok(); });
+}
+
+DecodeResult DecodeImageData(const QByteArray& data, const DecodeOptions& options) {
+  InitImaging();
+  return WithOwnErrors<DecodeResult>([&] { return DecodeImageDataOnce(data, options); },
+                                     [](const DecodeResult& r) { return !r.ok(); });
+}
+
+std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool oriented) {
+  InitImaging();
+  QString local_error;
+  QString* err = error ? error : &local_error;
+  return WithOwnErrors<std::optional<QSize>>(
+      [&] {
+        err->clear();
+        return ReadImageSizeOnce(path, err, oriented);
+      },
+      [](const std::optional<QSize>& r) { return !r.has_value(); });
 }
 
 // ---- Encoding ----
@@ -656,38 +726,47 @@ bool EncodeImage(const QImage& image, const QString& path, int jpeg_quality, QSt
   return WriteFileAtomically(path, bytes, err);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-  QString local_error;
-  QString* err = error ? error : &local_error;
-  QFileInfo info(path);
-  // Write through a symbolic link to the file it names rather than replacing the link.
-  const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-  info = QFileInfo(target);
-  const bool existed = info.exists();
-  const QFileDevice::Permissions permissions =
-      existed ? info.permissions() : QFileDevice::Permissions();
-  if (existed && !(permissions & QFileDevice::WriteOwner)) {
-    *err = Failure(path, "the file is read-only");
-    return false;
+QString PictureSizeProblem(qint64 width, qint64 height) {
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    return QStringLiteral(
+               "%1 x %2 pixels is not a picture size this program makes "
+               "(sides from 1 to %3 pixels)")
+        .arg(width)
+        .arg(height)
+        .arg(kMaxPictureSide);
   }
-  QSaveFile file(target);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *err = Failure(path, QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
-    return false;
+  if (width * height > kMaxPicturePixels) {
+    return QStringLiteral("%1 x %2 pixels is too large (at most %3 million pixels)")
+        .arg(width)
+        .arg(height)
+        .arg(kMaxPicturePixels / 1'000'000);
   }
-  if (file.write(bytes) != bytes.size()) {
-    *err = Failure(path, QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    *err = Failure(path, QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
-    return false;
-  }
-  if (existed) QFile::setPermissions(target, permissions);
-  return true;
+  return {};
 }
+
+namespace internal {
+
+QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* size) {
+  InitImaging();
+  try {
+    VImage header =
+        path.isEmpty()
+            ? VImage::new_from_buffer(data.constData(), size_t(data.size()), "",
+                                      VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
+            : VImage::new_from_file(QFile::encodeName(path).constData(),
+                                    VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    if (size) *size = QSize(header.width(), header.height());
+    if (header.get_typeof(VIPS_META_EXIF_NAME) == 0) return {};
+    size_t length = 0;
+    const void* blob = header.get_blob(VIPS_META_EXIF_NAME, &length);
+    return QByteArray(static_cast<const char*>(blob), qsizetype(length));
+  } catch (const VError&) {
+    vips_error_clear();
+    return {};
+  }
+}
+
+}  // namespace internal
 
 // ---- Extension lists ----
 

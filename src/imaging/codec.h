@@ -11,7 +11,17 @@
 #include <QStringList>
 #include <optional>
 
+#include "imaging/file_write.h"
+
 namespace velmora {
+
+// The largest picture the program makes or opens: a side of 65535 pixels is the most a JPEG can
+// hold, and 200 megapixels keep a decode within a few hundred megabytes whatever a header claims.
+constexpr int kMaxPictureSide = 65535;
+constexpr qint64 kMaxPicturePixels = 200'000'000;
+
+// Why a picture of `width` x `height` is not made or opened; empty when it is within the limits.
+QString PictureSizeProblem(qint64 width, qint64 height);
 
 struct DecodeOptions {
   // When valid: shrink while decoding (JPEG DCT scaling, pyramid levels) so that the result is at
@@ -22,7 +32,7 @@ struct DecodeOptions {
   // Turn the picture upright by its EXIF Orientation; the result then carries no orientation.
   bool apply_orientation = true;
   // Refuse pictures larger than this (checked from the header before decoding).
-  qint64 max_pixels = 200'000'000;
+  qint64 max_pixels = kMaxPicturePixels;
 };
 
 struct DecodeResult {
@@ -69,9 +79,5 @@ bool IsPhotoExtension(const QString& path_or_extension);
 const QStringList& WritableExtensions();
 bool IsJpegExtension(const QString& path_or_extension);  // jpg jpeg jpe jif jfif
 bool IsRawExtension(const QString& path_or_extension);   // camera raw, decoded by LibRaw
-
-// Writes `bytes` to `path` through a temporary file in the same folder renamed over the target;
-// keeps the mode of an existing file. Used by every in-place change.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
 }  // namespace velmora

@@ -68,7 +68,6 @@ bool InitImaging(const char* argv0) {
     Exiv2::LogMsg::setHandler(
         [](int level, const char* s) { internal::Exiv2LogHandler(level, s); });
     Exiv2::XmpParser::initialize(internal::XmpLock, &internal::xmp_mutex);
-    Exiv2::enableBMFF(true);
   });
   return ok;
 }

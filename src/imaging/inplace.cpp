@@ -1,8 +1,10 @@
 #include "imaging/inplace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <array>
 
 #include "imaging/codec.h"
+#include "imaging/file_write.h"
 
 namespace velmora::internal {
 
@@ -67,7 +70,12 @@ int TjOp(JpegOp op) {
 
 }  // namespace
 
-bool ReadForChange(const QString& path, QByteArray* bytes, QString* error) {
+FileChange::~FileChange() {
+  if (fd_ >= 0) ::close(fd_);  // releases the lock
+}
+
+bool FileChange::Begin(const QString& path, QString* error) {
+  path_ = path;
   const QFileInfo info(path);
   if (!info.exists()) {
     *error = Failure(path, "the file does not exist");
@@ -77,47 +85,69 @@ bool ReadForChange(const QString& path, QByteArray* bytes, QString* error) {
     *error = Failure(path, "not a regular file");
     return false;
   }
-  if (!(info.permissions() & QFileDevice::WriteOwner)) {
-    *error = Failure(path, "the file is read-only");
+  target_ = info.isSymLink() ? info.canonicalFilePath() : path;
+  const QByteArray name = QFile::encodeName(target_);
+  // The file may be replaced by another change while this one waits for the lock: then the lock
+  // is on a file that is gone, and the new one is opened and locked instead.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = Failure(path, QStringLiteral("cannot read the file (%1)").arg(SystemReason(errno)));
+      return false;
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) break;
+    }
+    struct stat opened {
+    }, current{};
+    if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &current) == 0 &&
+        opened.st_ino == current.st_ino && opened.st_dev == current.st_dev) {
+      fd_ = fd;
+      if (!S_ISREG(opened.st_mode)) {
+        *error = Failure(path, "not a regular file");
+        return false;
+      }
+      if (!(opened.st_mode & S_IWUSR)) {
+        *error = Failure(path, "the file is read-only");
+        return false;
+      }
+      times_[0] = opened.st_atim;
+      times_[1] = opened.st_mtim;
+      break;
+    }
+    ::close(fd);
+  }
+  if (fd_ < 0) {
+    *error = Failure(path, "the file keeps changing; try again");
     return false;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QFile file;
+  if (!file.open(fd_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     *error = Failure(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
     return false;
   }
-  *bytes = file.readAll();
-  if (bytes->isEmpty()) {
+  bytes_ = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    *error = Failure(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    return false;
+  }
+  if (bytes_.isEmpty()) {
     *error = Failure(path, "the file is empty");
     return false;
   }
   return true;
 }
 
-FileTimes TimesOf(const QString& path) {
-  FileTimes times;
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-    times.valid = true;
-    times.atime_sec = st.st_atim.tv_sec;
-    times.atime_nsec = st.st_atim.tv_nsec;
-    times.mtime_sec = st.st_mtim.tv_sec;
-    times.mtime_nsec = st.st_mtim.tv_nsec;
+bool FileChange::Commit(const QByteArray& bytes, bool keep_mtime, QString* error) {
+  if (fd_ < 0) {
+    *error = Failure(path_, "the file was not read for a change");
+    return false;
   }
-  return times;
-}
-
-bool WriteBack(const QString& path, const QByteArray& bytes, bool keep_mtime,
-               const FileTimes& times, QString* error) {
-  if (!WriteFileAtomically(path, bytes, error)) return false;
-  if (keep_mtime && times.valid) {
-    struct timespec ts[2];
-    ts[0].tv_sec = times.atime_sec;
-    ts[0].tv_nsec = times.atime_nsec;
-    ts[1].tv_sec = times.mtime_sec;
-    ts[1].tv_nsec = times.mtime_nsec;
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ts, 0);
+  if (!WriteFileAtomically(target_, bytes, error)) {
+    if (target_ != path_) *error = Failure(path_, error->section(QStringLiteral(": "), 1));
+    return false;
   }
+  if (keep_mtime) ::utimensat(AT_FDCWD, QFile::encodeName(target_).constData(), times_, 0);
   return true;
 }
 
@@ -167,6 +197,14 @@ bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimm
                           &colorspace) != 0) {
     *error =
         QStringLiteral("not a readable JPEG (%1)").arg(QString::fromUtf8(tjGetErrorStr2(handle)));
+    tjDestroy(handle);
+    return false;
+  }
+  // The transform holds every DCT block of the picture in memory: a header claiming a huge size
+  // must not make it try.
+  if (qint64(width) * height > kMaxPicturePixels) {
+    *error =
+        QStringLiteral("the picture is too large to open (%1 x %2 pixels)").arg(width).arg(height);
     tjDestroy(handle);
     return false;
   }

@@ -4,6 +4,8 @@
 // in memory, write them back atomically, keep mode and optionally times), and the lossless JPEG
 // transforms that both the rotation and the EXIF removal use.
 
+#include <time.h>
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -11,18 +13,31 @@
 
 namespace velmora::internal {
 
-// Reads `path` for an in-place change: refuses a missing, non-regular or read-only file.
-bool ReadForChange(const QString& path, QByteArray* bytes, QString* error);
+// One in-place change of a file: opened and locked (an advisory lock, so that two changes of
+// the same file, from this process or another, follow each other instead of one losing the
+// other's work), read whole, then replaced atomically. The lock is held until the object goes.
+// A symbolic link is followed: the file it names is changed.
+class FileChange {
+ public:
+  FileChange() = default;
+  ~FileChange();
+  FileChange(const FileChange&) = delete;
+  FileChange& operator=(const FileChange&) = delete;
 
-// Writes the changed bytes back atomically; restores access and modification times when
-// `keep_mtime` (taken before the change by the caller through `times_of`).
-struct FileTimes {
-  bool valid = false;
-  long long atime_sec = 0, atime_nsec = 0, mtime_sec = 0, mtime_nsec = 0;
+  // Refuses a missing, non-regular, read-only or empty file; waits for another change of it.
+  bool Begin(const QString& path, QString* error);
+  const QByteArray& bytes() const { return bytes_; }
+  // Writes the changed bytes back atomically; restores access and modification times when
+  // `keep_mtime`.
+  bool Commit(const QByteArray& bytes, bool keep_mtime, QString* error);
+
+ private:
+  QString path_;    // as named by the caller, for messages
+  QString target_;  // the file itself
+  int fd_ = -1;
+  QByteArray bytes_;
+  struct timespec times_[2] = {};
 };
-FileTimes TimesOf(const QString& path);
-bool WriteBack(const QString& path, const QByteArray& bytes, bool keep_mtime,
-               const FileTimes& times, QString* error);
 
 // The eight lossless JPEG transforms (TurboJPEG's TJXOP order).
 enum class JpegOp { kNone, kHFlip, kVFlip, kTranspose, kTransverse, kRot90, kRot180, kRot270 };
@@ -34,5 +49,14 @@ JpegOp Compose(JpegOp first, JpegOp second);
 // when the size does not allow a perfect transform. False with `error` (a reason, no file name).
 bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimmed, QSize* size,
                    QString* error);
+
+// After a lossless turn of the pixels in `jpeg`: Orientation 1, the new size, and a thumbnail that
+// shows them, written under the same guard as every in-place edit. Nothing is rewritten when
+// none of them is there.
+bool UprightAfterTurn(QByteArray* jpeg, const QSize& size, const QString& name, QString* error);
+
+// A HEIF/AVIF container's EXIF block as the decoder reads it from the file at `path` (or from
+// `data` when the path is empty), and the picture's size; empty when there is none.
+QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* size);
 
 }  // namespace velmora::internal

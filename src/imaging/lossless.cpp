@@ -5,6 +5,7 @@
 
 #include "imaging/codec.h"
 #include "imaging/exiv2_log.h"
+#include "imaging/formats.h"
 #include "imaging/imaging_init.h"
 #include "imaging/inplace.h"
 #include "imaging/metadata.h"
@@ -33,71 +34,6 @@ JpegOp RotationOp(int quarter_turns) {
   }
 }
 
-// After the pixels turned: Orientation 1, the new size, and a thumbnail that shows them.
-bool FixMetadata(QByteArray* jpeg, const QSize& size, const QString& name, QString* error) {
-  try {
-    internal::Exiv2ErrorCapture capture;
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-        reinterpret_cast<const Exiv2::byte*>(jpeg->constData()), long(jpeg->size()));
-    image->readMetadata();
-    if (capture.HasError()) {
-      *error = Failure(name, "its EXIF data is damaged; the file was left as it is");
-      return false;
-    }
-    Exiv2::ExifData& exif = image->exifData();
-    Exiv2::XmpData& xmp = image->xmpData();
-    bool changed = false;
-    if (exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end()) {
-      exif["Exif.Image.Orientation"] = uint16_t(1);
-      changed = true;
-    }
-    if (xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) != xmp.end()) {
-      xmp["Xmp.tiff.Orientation"] = "1";
-      changed = true;
-    }
-    for (const char* key : {"Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension"}) {
-      if (exif.findKey(Exiv2::ExifKey(key)) != exif.end()) {
-        const bool x = QByteArray(key).endsWith("XDimension");
-        exif[key] = uint32_t(x ? size.width() : size.height());
-        changed = true;
-      }
-    }
-    if (Exiv2::ExifThumbC(exif).copy().size_ > 0) {
-      DecodeOptions options;
-      options.apply_orientation = false;
-      options.target = QSize(160, 1);
-      const QImage picture = DecodeImageData(*jpeg, options).image;
-      const QImage small = MakeExifThumbnailPicture(picture);
-      const QByteArray thumb = small.isNull() ? QByteArray() : EncodeJpeg(small, 80);
-      Exiv2::ExifThumb writer(exif);
-      writer.erase();
-      if (!thumb.isEmpty() && thumb.size() < 40000) {
-        writer.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumb.constData()),
-                                long(thumb.size()), Exiv2::URational(72, 1),
-                                Exiv2::URational(72, 1), 2);
-      }
-      changed = true;
-    }
-    if (!changed) return true;
-    image->writeMetadata();
-    Exiv2::BasicIo& io = image->io();
-    io.open();
-    io.seek(0, Exiv2::BasicIo::beg);
-    QByteArray out(qsizetype(io.size()), Qt::Uninitialized);
-    io.read(reinterpret_cast<Exiv2::byte*>(out.data()), long(out.size()));
-    io.close();
-    if (out.isEmpty()) {
-      *error = Failure(name, "writing the EXIF data gave an empty file");
-      return false;
-    }
-    *jpeg = out;
-    return true;
-  } catch (const std::exception& e) {
-    *error = Failure(name, QStringLiteral("EXIF error (%1)").arg(QString::fromUtf8(e.what())));
-    return false;
-  }
-}
-
 LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& name) {
   InitImaging();
   LosslessResult result;
@@ -122,7 +58,7 @@ LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& na
     result.error = Failure(name, reason);
     return result;
   }
-  if (!FixMetadata(&out, result.new_size, name, &result.error)) return result;
+  if (!internal::UprightAfterTurn(&out, result.new_size, name, &result.error)) return result;
   *jpeg = out;
   result.ok = true;
   return result;
@@ -136,12 +72,19 @@ LosslessResult LosslessRotateJpegData(QByteArray* jpeg, int degrees_clockwise) {
 
 LosslessResult LosslessRotateJpeg(const QString& path, int degrees_clockwise, bool keep_mtime) {
   LosslessResult result;
-  QByteArray bytes;
-  if (!internal::ReadForChange(path, &bytes, &result.error)) return result;
-  const internal::FileTimes times = internal::TimesOf(path);
+  internal::FileChange change;
+  if (!change.Begin(path, &result.error)) return result;
+  QByteArray bytes = change.bytes();
+  if (const ContentFormat format = IdentifyContent(bytes.left(kContentSniffBytes), path);
+      format.kind != ContentKind::kJpeg) {
+    result.error = format.IsPhoto()
+                       ? Failure(path, "not a JPEG file; it cannot be turned losslessly")
+                       : NotAPhotoError(path, format);
+    return result;
+  }
   result = Rotate(&bytes, degrees_clockwise, path);
   if (!result.ok) return result;
-  if (!internal::WriteBack(path, bytes, keep_mtime, times, &result.error)) result.ok = false;
+  if (!change.Commit(bytes, keep_mtime, &result.error)) result.ok = false;
   return result;
 }
 

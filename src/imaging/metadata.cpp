@@ -12,10 +12,12 @@
 #include <exiv2/webpimage.hpp>
 #include <functional>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "imaging/codec.h"
 #include "imaging/exiv2_log.h"
+#include "imaging/formats.h"
 #include "imaging/imaging_init.h"
 #include "imaging/inplace.h"
 #include "imaging/resample.h"
@@ -122,13 +124,9 @@ void SetRationals(Exiv2::ExifData& exif, const char* key, const std::array<doubl
   exif[key].setValue(&value);
 }
 
-PhotoMetadata Extract(Exiv2::Image& image) {
+PhotoMetadata ExtractExif(const Exiv2::ExifData& exif) {
   PhotoMetadata m;
-  const Exiv2::ExifData& exif = image.exifData();
   m.has_exif = !exif.empty();
-  if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
-    m.image_size = QSize(image.pixelWidth(), image.pixelHeight());
-  }
   if (!m.has_exif) return m;
   m.has_thumbnail = Exiv2::ExifThumbC(exif).copy().size_ > 0;
 
@@ -201,6 +199,78 @@ PhotoMetadata Extract(Exiv2::Image& image) {
   return m;
 }
 
+PhotoMetadata Extract(Exiv2::Image& image) {
+  PhotoMetadata m = ExtractExif(image.exifData());
+  if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
+    m.image_size = QSize(image.pixelWidth(), image.pixelHeight());
+  }
+  return m;
+}
+
+// The metadata parser for one format, never the library's own guess: it picks parsers by content
+// and carries some (video containers) with known memory faults.
+Exiv2::Image::AutoPtr OpenTyped(Exiv2::BasicIo::AutoPtr io, ContentKind kind) {
+  switch (kind) {
+    case ContentKind::kJpeg:
+      return Exiv2::newJpegInstance(std::move(io), false);
+    case ContentKind::kTiff:
+      return Exiv2::newTiffInstance(std::move(io), false);
+    case ContentKind::kCr2:
+      return Exiv2::newCr2Instance(std::move(io), false);
+    case ContentKind::kOrf:
+      return Exiv2::newOrfInstance(std::move(io), false);
+    case ContentKind::kRw2:
+      return Exiv2::newRw2Instance(std::move(io), false);
+    case ContentKind::kRaf:
+      return Exiv2::newRafInstance(std::move(io), false);
+    case ContentKind::kCrw:
+      return Exiv2::newCrwInstance(std::move(io), false);
+    case ContentKind::kMrw:
+      return Exiv2::newMrwInstance(std::move(io), false);
+    case ContentKind::kPng:
+      return Exiv2::newPngInstance(std::move(io), false);
+    case ContentKind::kWebp:
+      return Exiv2::newWebPInstance(std::move(io), false);
+    default:
+      return Exiv2::Image::AutoPtr();
+  }
+}
+
+Exiv2::Image::AutoPtr OpenBytes(const QByteArray& bytes, ContentKind kind) {
+  return OpenTyped(
+      Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(
+          reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()))),
+      kind);
+}
+
+Exiv2::Image::AutoPtr OpenFile(const QString& path, ContentKind kind) {
+  return OpenTyped(
+      Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(QFile::encodeName(path).toStdString())), kind);
+}
+
+// A HEIF/AVIF container's EXIF block, as the decoder hands it out, decoded on its own: the
+// container itself never reaches the metadata library. False when the block is damaged.
+bool DecodeContainerExif(const QByteArray& block, Exiv2::ExifData* exif) {
+  // The block starts with the TIFF header, possibly after an "Exif" marker or an offset word.
+  int start = -1;
+  for (int i = 0; i + 4 <= block.size() && i < 64; ++i) {
+    if (block.mid(i, 4) == QByteArray("II*\0", 4) || block.mid(i, 4) == QByteArray("MM\0*", 4)) {
+      start = i;
+      break;
+    }
+  }
+  if (start < 0) return block.isEmpty();
+  Exiv2ErrorCapture capture;
+  try {
+    Exiv2::ExifParser::decode(*exif,
+                              reinterpret_cast<const Exiv2::byte*>(block.constData()) + start,
+                              uint32_t(block.size() - start));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return !capture.HasError();
+}
+
 QByteArray IoBytes(Exiv2::BasicIo& io) {
   io.open();
   io.seek(0, Exiv2::BasicIo::beg);
@@ -214,29 +284,131 @@ QByteArray IoBytes(Exiv2::BasicIo& io) {
 // Kinds of picture whose metadata an edit may rewrite.
 enum class Targets { kJpegOnly, kAnyWithExif };
 
-bool TypeAllowed(int type, Targets targets) {
-  if (type == Exiv2::ImageType::jpeg) return true;
+bool KindAllowed(ContentKind kind, Targets targets) {
+  if (kind == ContentKind::kJpeg) return true;
   if (targets == Targets::kJpegOnly) return false;
-  return type == Exiv2::ImageType::png || type == Exiv2::ImageType::webp ||
-         type == Exiv2::ImageType::tiff;
+  return kind == ContentKind::kPng || kind == ContentKind::kWebp || kind == ContentKind::kTiff;
 }
+
+// What a guard compares: every EXIF field with its type and value, in a fixed byte order.
+struct FieldValue {
+  int type = 0;
+  std::vector<uint8_t> bytes;
+  bool operator==(const FieldValue&) const = default;
+};
+using FieldSet = std::multimap<std::string, FieldValue>;
+
+// Fields whose value is where something lies in the file; writing moves them legitimately.
+bool IsLocationField(const std::string& key) {
+  static const char* const kKeys[] = {"Exif.Image.ExifTag",
+                                      "Exif.Image.GPSTag",
+                                      "Exif.Photo.InteroperabilityTag",
+                                      "Exif.Thumbnail.JPEGInterchangeFormat",
+                                      "Exif.Image.JPEGInterchangeFormat",
+                                      "Exif.MakerNote.Offset",
+                                      "Exif.MakerNote.ByteOrder",
+                                      "Exif.Photo.MakerNote",
+                                      "Exif.Thumbnail.StripOffsets",
+                                      "Exif.Image.StripOffsets"};
+  for (const char* k : kKeys) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
+FieldSet FieldsOf(const Exiv2::ExifData& exif) {
+  FieldSet fields;
+  for (const Exiv2::Exifdatum& d : exif) {
+    const std::string key = d.key();
+    if (IsLocationField(key)) continue;
+    fields.emplace(key, FieldValue{int(d.typeId()), Bytes(d)});
+  }
+  return fields;
+}
+
+// The fields of `intended` that `written` lost or changed, by key.
+QStringList LostFields(const FieldSet& intended, const FieldSet& written) {
+  QStringList lost;
+  for (auto it = intended.begin(); it != intended.end();) {
+    const auto [a_begin, a_end] = intended.equal_range(it->first);
+    const auto [b_begin, b_end] = written.equal_range(it->first);
+    std::vector<FieldValue> want, have;
+    for (auto a = a_begin; a != a_end; ++a) want.push_back(a->second);
+    for (auto b = b_begin; b != b_end; ++b) have.push_back(b->second);
+    if (want != have) lost << QString::fromStdString(it->first);
+    it = a_end;
+  }
+  return lost;
+}
+
+QString LostFieldsText(const QStringList& lost) {
+  QStringList shown = lost.mid(0, 5);
+  QString text = shown.join(QStringLiteral(", "));
+  if (lost.size() > shown.size())
+    text += QStringLiteral(" and %1 more").arg(lost.size() - shown.size());
+  return QStringLiteral("%1 camera data field(s) would be lost or changed (%2)")
+      .arg(lost.size())
+      .arg(text);
+}
+
+// JPEG files may carry a second EXIF segment that other programs read; an edit that changes only
+// the first would leave two different stories in the file.
+int ExifSegmentCount(const QByteArray& jpeg) {
+  int count = 0;
+  int pos = 2;
+  const int n = int(jpeg.size());
+  while (pos + 4 <= n) {
+    if (uchar(jpeg[pos]) != 0xFF) break;
+    const uchar marker = uchar(jpeg[pos + 1]);
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) break;  // image data follows
+    const int length = (uchar(jpeg[pos + 2]) << 8) | uchar(jpeg[pos + 3]);
+    if (length < 2) break;
+    if (marker == 0xE1 && pos + 10 <= n && jpeg.mid(pos + 4, 6) == QByteArray("Exif\0\0", 6)) {
+      ++count;
+    }
+    pos += 2 + length;
+  }
+  return count;
+}
+
+enum class Guard {
+  kRefuse,  // an in-place edit: losing anything refuses the edit
+  kReport,  // a new file made from a photo: the loss is reported, the file written
+};
 
 using Edit = std::function<bool(Exiv2::Image&, QString* reason)>;
 
 // Opens `bytes` in memory, refuses damaged metadata, applies `edit`, writes the metadata back
-// into memory and replaces `bytes` with the result. Errors name `name`.
+// into memory and replaces `bytes` with the result. The result is read back and compared with
+// what the edit meant to write: the metadata library cannot re-write every camera's maker note,
+// and a loss it does not report must not go unnoticed. Errors name `name`.
 bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Edit& edit,
-               QString* error) {
+               QString* error, Guard guard = Guard::kRefuse, QString* report = nullptr) {
   InitImaging();
+  const ContentFormat format = IdentifyContent(bytes->left(kContentSniffBytes));
+  if (!KindAllowed(format.kind, targets)) {
+    *error = Failure(name, !format.IsPhoto() ? QStringLiteral("not a photo (%1)").arg(format.name)
+                           : targets == Targets::kJpegOnly
+                               ? QStringLiteral("not a JPEG file; its EXIF data cannot be changed")
+                               : QStringLiteral("this kind of picture cannot hold EXIF data"));
+    return false;
+  }
+  if (format.kind == ContentKind::kJpeg && guard == Guard::kRefuse &&
+      ExifSegmentCount(*bytes) > 1) {
+    *error = Failure(name, QStringLiteral("the photo holds more than one EXIF block, and changing "
+                                          "one would leave the others saying something else; the "
+                                          "file was left as it is"));
+    return false;
+  }
   try {
     Exiv2ErrorCapture capture;
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-        reinterpret_cast<const Exiv2::byte*>(bytes->constData()), long(bytes->size()));
-    if (!image.get() || !TypeAllowed(image->imageType(), targets)) {
-      *error =
-          Failure(name, targets == Targets::kJpegOnly
-                            ? QStringLiteral("not a JPEG file; its EXIF data cannot be changed")
-                            : QStringLiteral("this kind of picture cannot hold EXIF data"));
+    Exiv2::Image::AutoPtr image = OpenBytes(*bytes, format.kind);
+    if (!image.get()) {
+      *error = Failure(name, QStringLiteral("not a readable %1 file").arg(format.name));
       return false;
     }
     image->readMetadata();
@@ -251,6 +423,7 @@ bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Ed
       *error = Failure(name, reason);
       return false;
     }
+    const FieldSet intended = FieldsOf(image->exifData());
     image->writeMetadata();
     if (capture.HasError()) {
       *error = Failure(name, QStringLiteral("writing the EXIF data failed (%1)")
@@ -262,6 +435,23 @@ bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Ed
       *error = Failure(name, "writing the EXIF data gave an empty file");
       return false;
     }
+    Exiv2::Image::AutoPtr check = OpenBytes(result, format.kind);
+    QStringList lost;
+    if (!check.get()) {
+      lost << QStringLiteral("the whole EXIF block");
+    } else {
+      check->readMetadata();
+      lost = LostFields(intended, FieldsOf(check->exifData()));
+      if (capture.HasError()) lost << QStringLiteral("the EXIF block cannot be read back");
+    }
+    if (!lost.isEmpty()) {
+      if (guard == Guard::kRefuse) {
+        *error = Failure(
+            name, QStringLiteral("%1; the file was left as it is").arg(LostFieldsText(lost)));
+        return false;
+      }
+      if (report) *report = LostFieldsText(lost);
+    }
     *bytes = result;
     return true;
   } catch (const Exiv2::AnyError& e) {
@@ -272,16 +462,34 @@ bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Ed
   return false;
 }
 
+bool SetThumbnail(Exiv2::ExifData& exif, const QImage& picture, QString* reason);
+QImage StoredPicture(const QByteArray& jpeg);
+
 // Read, edit in memory, write back atomically.
 bool EditFile(const QString& path, const InPlaceOptions& options, const Edit& edit,
               QString* error) {
   QString local_error;
   QString* err = error ? error : &local_error;
-  QByteArray bytes;
-  if (!internal::ReadForChange(path, &bytes, err)) return false;
-  const internal::FileTimes times = internal::TimesOf(path);
+  internal::FileChange change;
+  if (!change.Begin(path, err)) return false;
+  QByteArray bytes = change.bytes();
   if (!EditBytes(&bytes, path, Targets::kJpegOnly, edit, err)) return false;
-  return internal::WriteBack(path, bytes, options.keep_mtime, times, err);
+  if (options.rebuild_thumbnail) {
+    const QImage picture = StoredPicture(bytes);
+    if (picture.isNull()) {
+      *err = Failure(path, "the picture cannot be decoded for its thumbnail");
+      return false;
+    }
+    if (!EditBytes(
+            &bytes, path, Targets::kJpegOnly,
+            [&](Exiv2::Image& image, QString* reason) {
+              return SetThumbnail(image.exifData(), picture, reason);
+            },
+            err)) {
+      return false;
+    }
+  }
+  return change.Commit(bytes, options.keep_mtime, err);
 }
 
 QByteArray ThumbnailJpeg(const QImage& picture) {
@@ -383,17 +591,19 @@ double PhotoMetadata::LongitudeDegrees() const {
 
 namespace {
 
-// Opening decides whether the format carries metadata at all; once open, any failure to read
-// it means the metadata is damaged.
+// Once the parser of the file's format is open, any failure to read means the metadata is
+// damaged.
 MetadataResult ReadFrom(const std::function<Exiv2::Image::AutoPtr()>& open, const QString& name) {
   MetadataResult result;
   Exiv2::Image::AutoPtr image;
   try {
     image = open();
   } catch (const Exiv2::AnyError& e) {
-    // Any other format, or no picture at all, simply has no metadata Exiv2 can see.
-    if (e.code() == Exiv2::kerDataSourceOpenFailed)
+    if (e.code() == Exiv2::kerDataSourceOpenFailed) {
       result.error = Failure(name, "cannot read the file");
+    } else {
+      result.damaged = true;
+    }
     return result;
   }
   if (!image.get()) return result;
@@ -408,30 +618,57 @@ MetadataResult ReadFrom(const std::function<Exiv2::Image::AutoPtr()>& open, cons
   return result;
 }
 
+MetadataResult ReadContainer(const QByteArray& block, QSize size) {
+  MetadataResult result;
+  Exiv2::ExifData exif;
+  result.damaged = !DecodeContainerExif(block, &exif);
+  result.metadata = ExtractExif(exif);
+  result.metadata.image_size = size;
+  return result;
+}
+
 }  // namespace
 
 MetadataResult ReadMetadata(const QString& path) {
   InitImaging();
+  MetadataResult result;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
-    MetadataResult result;
     result.error = Failure(path, "the file does not exist");
     return result;
   }
   if (info.size() == 0) return {};  // no metadata to speak of
-  const std::string name = QFile::encodeName(path).toStdString();
-  return ReadFrom([&] { return Exiv2::ImageFactory::open(name); }, path);
+  const ContentFormat format = IdentifyFile(path, &result.error);
+  if (!result.error.isEmpty()) return result;
+  if (!format.IsPhoto()) {
+    result.error = NotAPhotoError(path, format);
+    return result;
+  }
+  if (format.IsHeifFamily()) {
+    QSize size;
+    const QByteArray block = internal::ContainerExif(path, {}, &size);
+    return ReadContainer(block, size);
+  }
+  if (!format.HasExivParser()) return result;
+  return ReadFrom([&] { return OpenFile(path, format.kind); }, path);
 }
 
 MetadataResult ReadMetadataData(const QByteArray& bytes) {
   InitImaging();
-  if (bytes.isEmpty()) return {};
-  return ReadFrom(
-      [&] {
-        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                         long(bytes.size()));
-      },
-      Name({}));
+  MetadataResult result;
+  if (bytes.isEmpty()) return result;
+  const ContentFormat format = IdentifyContent(bytes.left(kContentSniffBytes));
+  if (!format.IsPhoto()) {
+    result.error = NotAPhotoError(Name({}), format);
+    return result;
+  }
+  if (format.IsHeifFamily()) {
+    QSize size;
+    const QByteArray block = internal::ContainerExif({}, bytes, &size);
+    return ReadContainer(block, size);
+  }
+  if (!format.HasExivParser()) return result;
+  return ReadFrom([&] { return OpenBytes(bytes, format.kind); }, Name({}));
 }
 
 namespace {
@@ -463,7 +700,9 @@ QImage ReadExifThumbnail(const QString& path, bool apply_orientation) {
   InitImaging();
   try {
     Exiv2ErrorCapture capture;
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    const ContentFormat format = IdentifyFile(path);
+    if (!format.HasExivParser()) return QImage();
+    Exiv2::Image::AutoPtr image = OpenFile(path, format.kind);
     if (!image.get()) return QImage();
     image->readMetadata();
     const Exiv2::ExifData& exif = image->exifData();
@@ -573,10 +812,16 @@ bool RebuildExifThumbnail(const QString& path, const QImage& picture, const InPl
                           QString* error) {
   QString local_error;
   QString* err = error ? error : &local_error;
-  QByteArray bytes;
-  if (!internal::ReadForChange(path, &bytes, err)) return false;
-  const internal::FileTimes times = internal::TimesOf(path);
+  internal::FileChange change;
+  if (!change.Begin(path, err)) return false;
+  QByteArray bytes = change.bytes();
   QImage source = picture;
+  if (const ContentFormat format = IdentifyContent(bytes.left(kContentSniffBytes), path);
+      format.kind != ContentKind::kJpeg) {
+    *err = format.IsPhoto() ? Failure(path, "not a JPEG file; its EXIF data cannot be changed")
+                            : NotAPhotoError(path, format);
+    return false;
+  }
   if (source.isNull()) {
     source = StoredPicture(bytes);
     if (source.isNull()) {
@@ -592,7 +837,7 @@ bool RebuildExifThumbnail(const QString& path, const QImage& picture, const InPl
           err)) {
     return false;
   }
-  return internal::WriteBack(path, bytes, options.keep_mtime, times, err);
+  return change.Commit(bytes, options.keep_mtime, err);
 }
 
 bool ApplyExifThumbnail(QByteArray* jpeg, const QImage& picture, QString* error) {
@@ -611,13 +856,62 @@ bool ApplyExifThumbnail(QByteArray* jpeg, const QImage& picture, QString* error)
       err);
 }
 
+namespace internal {
+
+bool UprightAfterTurn(QByteArray* jpeg, const QSize& size, const QString& name, QString* error) {
+  const MetadataResult read = ReadMetadataData(*jpeg);
+  if (read.damaged) {
+    *error = Failure(name, "its EXIF data is damaged; the file was left as it is");
+    return false;
+  }
+  const PhotoMetadata& m = read.metadata;
+  const bool pixel_dimensions = m.pixel_x_dimension >= 0 || m.pixel_y_dimension >= 0;
+  if (m.orientation < 0 && !pixel_dimensions && !m.has_thumbnail) {
+    // XMP may still say how the picture was turned.
+    bool xmp_orientation = false;
+    try {
+      Exiv2::Image::AutoPtr image = OpenBytes(*jpeg, ContentKind::kJpeg);
+      if (image.get()) {
+        image->readMetadata();
+        xmp_orientation = image->xmpData().findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) !=
+                          image->xmpData().end();
+      }
+    } catch (const std::exception&) {
+    }
+    if (!xmp_orientation) return true;
+  }
+  QImage thumbnail;
+  if (m.has_thumbnail) thumbnail = StoredPicture(*jpeg);
+  return EditBytes(
+      jpeg, name, Targets::kJpegOnly,
+      [&](Exiv2::Image& image, QString* reason) {
+        SetOrientationUpright(image);
+        Exiv2::ExifData& exif = image.exifData();
+        for (const char* key : {"Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension"}) {
+          if (exif.findKey(Exiv2::ExifKey(key)) != exif.end()) {
+            const bool x = QByteArray(key).endsWith("XDimension");
+            exif[key] = uint32_t(x ? size.width() : size.height());
+          }
+        }
+        if (m.has_thumbnail) {
+          Exiv2::ExifThumb(exif).erase();
+          // A picture the thumbnail cannot be made of loses its stale thumbnail.
+          if (!thumbnail.isNull()) return SetThumbnail(exif, thumbnail, reason);
+        }
+        return true;
+      },
+      error);
+}
+
+}  // namespace internal
+
 bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error, bool* trimmed) {
   QString local_error;
   QString* err = error ? error : &local_error;
   if (trimmed) *trimmed = false;
-  QByteArray bytes;
-  if (!internal::ReadForChange(path, &bytes, err)) return false;
-  const internal::FileTimes times = internal::TimesOf(path);
+  internal::FileChange change;
+  if (!change.Begin(path, err)) return false;
+  QByteArray bytes = change.bytes();
   const MetadataResult read = ReadMetadataData(bytes);
   if (read.damaged) {
     *err = Failure(path, "its EXIF data is damaged; the file was left as it is");
@@ -646,7 +940,7 @@ bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* err
           err)) {
     return false;
   }
-  return internal::WriteBack(path, bytes, options.keep_mtime, times, err);
+  return change.Commit(bytes, options.keep_mtime, err);
 }
 
 bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOptions& options,
@@ -658,16 +952,31 @@ bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOp
   Exiv2::XmpData xmp;
   Exiv2::IptcData iptc;
   bool source_is_jpeg = false;
+  QString identify_error;
+  const ContentFormat format = IdentifyFile(source, &identify_error);
+  if (!identify_error.isEmpty()) {
+    *err = identify_error;
+    return false;
+  }
+  if (!format.IsPhoto()) {
+    *err = NotAPhotoError(source, format);
+    return false;
+  }
   try {
     Exiv2ErrorCapture capture;  // a damaged source still gives what could be read
-    Exiv2::Image::AutoPtr image =
-        Exiv2::ImageFactory::open(QFile::encodeName(source).toStdString());
-    if (!image.get()) return true;
-    image->readMetadata();
-    exif = image->exifData();
-    xmp = image->xmpData();
-    iptc = image->iptcData();
-    source_is_jpeg = image->imageType() == Exiv2::ImageType::jpeg;
+    if (format.IsHeifFamily()) {
+      DecodeContainerExif(internal::ContainerExif(source, {}, nullptr), &exif);
+    } else if (format.HasExivParser()) {
+      Exiv2::Image::AutoPtr image = OpenFile(source, format.kind);
+      if (!image.get()) return true;
+      image->readMetadata();
+      exif = image->exifData();
+      xmp = image->xmpData();
+      iptc = image->iptcData();
+      source_is_jpeg = format.kind == ContentKind::kJpeg;
+    } else {
+      return true;  // a format without metadata
+    }
   } catch (const Exiv2::AnyError& e) {
     if (e.code() == Exiv2::kerDataSourceOpenFailed) {
       *err = Failure(source, "cannot read the file");
@@ -712,7 +1021,7 @@ bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOp
         }
         return true;
       },
-      err);
+      err, Guard::kReport, options.lost_fields);
 }
 
 bool SaveImage(const QImage& image, const QString& path, const SaveOptions& options,
@@ -733,14 +1042,26 @@ bool SaveImage(const QImage& image, const QString& path, const SaveOptions& opti
     copy.new_size = image.size();
     // Only JPEG files carry an EXIF thumbnail.
     if (options.rebuild_thumbnail && IsJpegExtension(ext)) copy.thumbnail_from = image;
-    QString copy_error;
+    QString copy_error, lost;
+    copy.lost_fields = &lost;
     if (!CopyMetadata(options.metadata_source, &bytes, copy, &copy_error)) {
       *err = Failure(path,
                      QStringLiteral("the metadata could not be carried over: %1").arg(copy_error));
       return false;
     }
+    if (!lost.isEmpty() && options.refuse_metadata_loss) {
+      *err = Failure(path, QStringLiteral("%1; the file was left as it is").arg(lost));
+      return false;
+    }
+    if (options.lost_fields) *options.lost_fields = lost;
   }
-  return WriteFileAtomically(path, bytes, err);
+  if (!options.as_output) return WriteFileAtomically(path, bytes, err);
+  const OutputWrite write = WriteOutputFile(
+      path, bytes, options.replace_existing ? ExistingOutput::kReplace : ExistingOutput::kKeep);
+  if (options.existed) *options.existed = write.existed;
+  if (write.existed) *err = Failure(path, "a file of this name appeared meanwhile and was kept");
+  if (!write.ok && !write.existed) *err = write.error;
+  return write.ok;
 }
 
 }  // namespace velmora

@@ -108,6 +108,8 @@ QImage ReadExifThumbnail(const QString& path, bool apply_orientation = true);
 // Options of every in-place change.
 struct InPlaceOptions {
   bool keep_mtime = false;  // restore the file's modification (and access) time afterwards
+  // Also rebuild the EXIF thumbnail from the picture, in the same single write.
+  bool rebuild_thumbnail = false;
 };
 
 // Sets DateTimeOriginal and DateTimeDigitized to `exif_text` ("yyyy:mm:dd hh:mm:ss"); DateTime
@@ -165,6 +167,9 @@ struct CopyMetadataOptions {
   // `keep_thumbnail` is false, the source's now stale thumbnail is dropped.
   QImage thumbnail_from;
   bool keep_thumbnail = false;
+  // When set: told which camera data fields the metadata library could not write into the new
+  // file (the copy is made all the same; the source is untouched). Empty when all arrived.
+  QString* lost_fields = nullptr;
 };
 
 // Puts the EXIF (and XMP, IPTC) of `source` into the JPEG/PNG/WebP/TIFF `bytes` of a new
@@ -179,6 +184,16 @@ struct SaveOptions {
   int jpeg_quality = 85;
   QString metadata_source;        // photo whose EXIF is carried over; empty for none
   bool rebuild_thumbnail = true;  // from the saved picture (only with metadata_source)
+  // Refuse to write when camera data of metadata_source would not arrive whole (for a file that
+  // replaces its own source); otherwise such a loss is told through `lost_fields`.
+  bool refuse_metadata_loss = false;
+  QString* lost_fields = nullptr;
+  // A run's new output (see WriteOutputFile): never written through a link at the path; without
+  // `replace_existing` created exclusively, and `*existed` (optional) tells that something took
+  // the name first. Otherwise the file at the path is replaced in place (links followed).
+  bool as_output = false;
+  bool replace_existing = false;
+  bool* existed = nullptr;
 };
 bool SaveImage(const QImage& image, const QString& path, const SaveOptions& options,
                QString* error);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/rounding.h"
-#include "core/rounding.h"
 
 namespace velmora {
 
@@ -59,15 +58,27 @@ QPointF DefaultLabelPosition(QPointF current, const FrameArea& area, int text_wi
   const double tw = text_width;
   double x = current.x(), y = current.y();
   switch (h_align) {
-    case 1: x = ax + aw * (kLabelSideMargin / gw) * s; break;
-    case 2: x = ax + aw * ((aw - tw) * 0.5 / gw) * s; break;
-    case 3: x = ax + aw * ((aw - tw - kLabelSideMargin) / gw) * s; break;
-    default: break;
+    case 1:
+      x = ax + aw * (kLabelSideMargin / gw) * s;
+      break;
+    case 2:
+      x = ax + aw * ((aw - tw) * 0.5 / gw) * s;
+      break;
+    case 3:
+      x = ax + aw * ((aw - tw - kLabelSideMargin) / gw) * s;
+      break;
+    default:
+      break;
   }
   switch (v_align) {
-    case 1: y = ay + ah * (kLabelTopMargin / gh); break;
-    case 2: y = ay + ah * ((gh - kLabelBottomMargin) / gh); break;
-    default: break;
+    case 1:
+      y = ay + ah * (kLabelTopMargin / gh);
+      break;
+    case 2:
+      y = ay + ah * ((gh - kLabelBottomMargin) / gh);
+      break;
+    default:
+      break;
   }
   // The position is held in single precision.
   return QPointF(static_cast<float>(x), static_cast<float>(y));
@@ -112,29 +123,33 @@ LabelOrientation StoreLabelFractions(LabelFractions& fractions, const FrameArea&
     fractions.portrait_right = static_cast<float>((text_width + x - ax) / aw);
     return LabelOrientation::kPortrait;
   }
-  return LabelOrientation::kUnknown;
+  fractions.landscape_x = fractions.portrait_x = static_cast<float>((x - ax) / aw);
+  fractions.landscape_y = fractions.portrait_y = static_cast<float>((y - ay) / ah);
+  fractions.landscape_right = fractions.portrait_right =
+      static_cast<float>((text_width + x - ax) / aw);
+  return LabelOrientation::kSquare;
 }
 
 bool RunLabelsPhoto(const LabelFractions& fractions, LabelOrientation stored, QSize size) {
   const int w = size.width(), h = size.height();
   switch (stored) {
-    case LabelOrientation::kLandscape: return h < w;
-    case LabelOrientation::kPortrait: return h > w;
-    case LabelOrientation::kUnknown: break;
+    case LabelOrientation::kLandscape:
+      return h < w;
+    case LabelOrientation::kPortrait:
+      return h > w;
+    case LabelOrientation::kSquare:
+      return w > 0 && h > 0;
+    case LabelOrientation::kUnknown:
+      break;
   }
   return (fractions.portrait_x == 0 && h < w) || (fractions.landscape_x == 0 && h > w);
 }
 
 bool RunSkipsRecordedSize(const LabelFractions& fractions, LabelOrientation stored,
                           QSize recorded) {
-  const int w = recorded.width(), h = recorded.height();
-  if (w <= 0 || h <= 0) return false;
-  switch (stored) {
-    case LabelOrientation::kLandscape: return h > w;
-    case LabelOrientation::kPortrait: return h < w;
-    case LabelOrientation::kUnknown: break;
-  }
-  return (fractions.portrait_x == 0 && h > w) || (fractions.landscape_x == 0 && h < w);
+  // The same rule as the one applied after loading: the plan and the run must agree.
+  if (recorded.width() <= 0 || recorded.height() <= 0) return false;
+  return !RunLabelsPhoto(fractions, stored, recorded);
 }
 
 }  // namespace velmora

@@ -51,11 +51,14 @@ QPointF DragLabel(const LabelDrag& drag, QPoint mouse, float scale, QPointF labe
 void EndLabelDrag(LabelDrag& drag);
 
 // Which orientation a set of fractions was stored for.
-enum class LabelOrientation { kUnknown, kLandscape, kPortrait };
+// kSquare: the frame area was square, so the label's place holds for photos of both
+// orientations alike.
+enum class LabelOrientation { kUnknown, kLandscape, kPortrait, kSquare };
 
 // Stores the label's place as fractions of the frame area for a run: the orientation of the
 // area gets its left, top and right-end fractions, the other orientation's left and top
-// become 0 (its right end keeps its value). A square area changes nothing. `text_width` is
+// become 0 (its right end keeps its value). A square area gives both orientations the same
+// fractions (kSquare): such a frame turns with no photo, and labels both kinds. `text_width` is
 // the width of the label text without a trailing blank in the preview font. Returns the
 // orientation stored, kUnknown for a square area.
 LabelOrientation StoreLabelFractions(LabelFractions& fractions, const FrameArea& area,
@@ -69,8 +72,7 @@ LabelOrientation StoreLabelFractions(LabelFractions& fractions, const FrameArea&
 bool RunLabelsPhoto(const LabelFractions& fractions, LabelOrientation stored, QSize size);
 
 // The check a run makes from the size the photo list recorded, before loading: true when the
-// photo is surely of the other orientation. Unknown sizes (0) never skip, nor do squares.
-bool RunSkipsRecordedSize(const LabelFractions& fractions, LabelOrientation stored,
-                          QSize recorded);
+// photo is surely not labeled. Unknown sizes (0) never skip.
+bool RunSkipsRecordedSize(const LabelFractions& fractions, LabelOrientation stored, QSize recorded);
 
 }  // namespace velmora

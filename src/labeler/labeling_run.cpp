@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -14,7 +13,6 @@
 #include "imaging/codec.h"
 #include "imaging/metadata.h"
 #include "labeler/label_text.h"
-#include "core/rounding.h"
 #include "tools/output_names.h"
 #include "tools/run_questions.h"
 
@@ -22,10 +20,14 @@ namespace velmora {
 
 ResampleFilter RunResampleFilter(ResampleChoice choice) {
   switch (choice) {
-    case ResampleChoice::kSharp: return ResampleFilter::kLanczos3;
-    case ResampleChoice::kQuality: return ResampleFilter::kBicubic;
-    case ResampleChoice::kSpeed: return ResampleFilter::kFastLinear;
-    case ResampleChoice::kDraft: return ResampleFilter::kNearest;
+    case ResampleChoice::kSharp:
+      return ResampleFilter::kLanczos3;
+    case ResampleChoice::kQuality:
+      return ResampleFilter::kBicubic;
+    case ResampleChoice::kSpeed:
+      return ResampleFilter::kFastLinear;
+    case ResampleChoice::kDraft:
+      return ResampleFilter::kNearest;
   }
   return ResampleFilter::kBicubic;
 }
@@ -109,7 +111,7 @@ bool AnyLabelingOutputExists(const LabelingOptions& options) {
     if (!InRange(options, i)) continue;
     const std::optional<QString> name =
         LabelingOutputName(options.save_folder, options.photos[i].path, options.suffix);
-    if (name && QFileInfo::exists(*name)) return true;
+    if (name && PathTaken(*name)) return true;
   }
   return false;
 }
@@ -178,8 +180,7 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
                                            : decoded.error;
     return result;
   }
-  const QSize size =
-      decoded.original_size.isEmpty() ? decoded.image.size() : decoded.original_size;
+  const QSize size = decoded.original_size.isEmpty() ? decoded.image.size() : decoded.original_size;
   if (!RunLabelsPhoto(look.fractions, look.orientation, size)) {
     result.outcome = PhotoOutcome::kOtherOrientation;
     return result;
@@ -204,8 +205,8 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   image = image.copy(CropWindow(cover, frame));
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
 
-  const QString text = ComposeLabelText(look.style, photo.date, LabelTextMode::kRun,
-                                        look.force_dutch, look.locale);
+  const QString text =
+      ComposeLabelText(look.style, photo.date, LabelTextMode::kRun, look.force_dutch, look.locale);
   RenderLabel(image, text, look.style, look.fractions,
               ComputeFontRatio(look.style.font_size, look.frame_area.size),
               look.frame_area.size.width(), look.buttons);
@@ -219,10 +220,11 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   CopyMetadataOptions metadata;
   metadata.new_size = image.size();
   metadata.thumbnail_from = image;
+  metadata.lost_fields = &result.lost_fields;
   QString error;
   if (!CopyMetadata(photo.path, &jpeg, metadata, &error)) {
-    result.error = error.isEmpty() ? Failure(photo.path, QStringLiteral("EXIF data not copied"))
-                                   : error;
+    result.error =
+        error.isEmpty() ? Failure(photo.path, QStringLiteral("EXIF data not copied")) : error;
     return result;
   }
   result.outcome = PhotoOutcome::kWritten;
@@ -243,7 +245,9 @@ struct Slot {
   bool ready = false;
   PhotoOutcome outcome = PhotoOutcome::kFailed;
   QString output;
+  bool replace = false;  // the output exists (or is planned) and may be overwritten
   QString error;
+  QString lost_fields;
   QByteArray jpeg;
 };
 
@@ -252,10 +256,9 @@ struct Slot {
 LabelingSummary LabelingRun::Run() {
   LabelingSummary summary;
   const LabelingLook& look = options_.look;
-  if (look.frame_size.width() <= 0 || look.frame_size.height() <= 0) {
-    summary.error = QStringLiteral("The frame size %1 x %2 is not a picture size")
-                        .arg(look.frame_size.width())
-                        .arg(look.frame_size.height());
+  if (const QString problem = PictureSizeProblem(look.frame_size.width(), look.frame_size.height());
+      !problem.isEmpty()) {
+    summary.error = QStringLiteral("The frame size %1").arg(problem);
     return summary;
   }
   if (look.frame_area.size.isEmpty()) {
@@ -299,10 +302,13 @@ LabelingSummary LabelingRun::Run() {
       return;
     }
     // An output written by an earlier photo of this run counts as existing.
-    if (planned.ExistsOrPlanned(*output) && !decider_.MayOverwrite(i, *output)) {
-      slot.outcome = PhotoOutcome::kExisting;
-      slot.ready = true;
-      return;
+    if (planned.ExistsOrPlanned(*output)) {
+      if (!decider_.MayOverwrite(i, *output)) {
+        slot.outcome = PhotoOutcome::kExisting;
+        slot.ready = true;
+        return;
+      }
+      slot.replace = true;
     }
     planned.Plan(*output);
     slot.output = *output;
@@ -314,6 +320,7 @@ LabelingSummary LabelingRun::Run() {
       s.outcome = labeled.outcome;
       s.error = std::move(labeled.error);
       s.jpeg = std::move(labeled.jpeg);
+      s.lost_fields = std::move(labeled.lost_fields);
       s.ready = true;
       done.notify_all();
     });
@@ -336,15 +343,25 @@ LabelingSummary LabelingRun::Run() {
     progress.last_index = last_index;
     progress.outcome = slot.outcome;
     if (slot.outcome == PhotoOutcome::kWritten) {
-      QString error;
-      if (WriteFileAtomically(slot.output, slot.jpeg, &error)) {
+      // Never through a link at the name; without leave to overwrite, a file that appeared
+      // since the photo was decided stays, and the photo counts as skipped.
+      const OutputWrite write = WriteOutputFile(
+          slot.output, slot.jpeg, slot.replace ? ExistingOutput::kReplace : ExistingOutput::kKeep);
+      if (write.ok) {
         progress.output_path = slot.output;
         progress.counter_text = QStringLiteral("%1/%2").arg(i).arg(last_index);
         ++summary.written;
+        if (!slot.lost_fields.isEmpty() && callbacks_.warning) {
+          callbacks_.warning(Failure(options_.photos[i].path, slot.lost_fields));
+        }
+      } else if (write.existed) {
+        progress.outcome = PhotoOutcome::kExisting;
+        ++summary.existing;
       } else {
         progress.outcome = PhotoOutcome::kFailed;
-        slot.error = error.isEmpty() ? Failure(slot.output, QStringLiteral("cannot be written"))
-                                     : error;
+        slot.error = write.error.isEmpty()
+                         ? Failure(slot.output, QStringLiteral("cannot be written"))
+                         : write.error;
       }
     } else if (slot.outcome == PhotoOutcome::kExisting) {
       ++summary.existing;

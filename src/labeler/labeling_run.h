@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -48,7 +47,7 @@ QRect CropWindow(QSize covered, QSize frame);
 // One photo of the photo list.
 struct LabelingPhoto {
   QString path;
-  DayNumber date = 0;  // its shooting day from the photo list
+  DayNumber date = 0;   // its shooting day from the photo list
   QSize recorded_size;  // as the thumbnail list recorded it; empty when unknown
 };
 
@@ -56,12 +55,12 @@ struct LabelingPhoto {
 struct LabelingLook {
   QSize frame_size{800, 600};  // the two frame size fields, any order
   LabelStyle style;
-  LabelFractions fractions;    // as StoreLabelFractions left them
+  LabelFractions fractions;                                   // as StoreLabelFractions left them
   LabelOrientation orientation = LabelOrientation::kUnknown;  // what it returned
-  FrameArea frame_area;        // on the preview: font ratio and shadow scale
+  FrameArea frame_area;  // on the preview: font ratio and shadow scale
   HorizontalButtons buttons;
   ResampleFilter filter = ResampleFilter::kBicubic;
-  int jpeg_quality = 85;       // 0..100
+  int jpeg_quality = 85;  // 0..100
   bool force_dutch = false;
   QLocale locale;
 };
@@ -98,8 +97,8 @@ struct LabelingProgress {
   int index = 0;
   int last_index = 0;
   PhotoOutcome outcome = PhotoOutcome::kWritten;
-  QString output_path;      // when written
-  QString counter_text;     // "%d/%d" when written, else empty (the counter keeps its text)
+  QString output_path;   // when written
+  QString counter_text;  // "%d/%d" when written, else empty (the counter keeps its text)
   int remaining_seconds = 0;
 };
 
@@ -127,6 +126,8 @@ struct LabelingCallbacks {
   std::function<void(const LabelingProgress&)> progress;
   // The Dump line "Exception: %d = %s", and the reason for whoever shows more.
   std::function<void(const QString& line, const QString& reason)> exception;
+  // A photo was written, but not everything came along (camera data fields), naming the photo.
+  std::function<void(const QString& message)> warning;
 };
 
 struct LabelingSummary {
@@ -151,21 +152,22 @@ enum class PlannedStep {
 struct PlannedPhoto {
   int index = 0;
   QString source;
-  QString output;      // empty when no name could be made
+  QString output;  // empty when no name could be made
   PlannedStep step = PlannedStep::kWrite;
-  QString reason;      // for kUnreadable and kBadName
-  QSize size;          // the photo, upright
-  QSize cover;         // resampled to this size
-  QRect crop;          // then cut to this window (the output's size)
+  QString reason;  // for kUnreadable and kBadName
+  QSize size;      // the photo, upright
+  QSize cover;     // resampled to this size
+  QRect crop;      // then cut to this window (the output's size)
 };
 std::vector<PlannedPhoto> PlanLabelingRun(const LabelingOptions& options, bool overwrite_all);
 
 // The result of labeling one photo in memory.
 struct LabeledPhoto {
   PhotoOutcome outcome = PhotoOutcome::kFailed;
-  QByteArray jpeg;   // the output file's bytes, EXIF included
-  QImage image;      // the labeled picture
-  QString error;     // why it failed, naming the file
+  QByteArray jpeg;      // the output file's bytes, EXIF included
+  QImage image;         // the labeled picture
+  QString error;        // why it failed, naming the file
+  QString lost_fields;  // camera data fields that did not arrive in the output
 };
 
 // Loads, covers, crops, labels and encodes one photo. Thread-safe.
@@ -173,8 +175,7 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
 
 class LabelingRun {
  public:
-  LabelingRun(LabelingOptions options, OverwriteDecider& decider,
-              LabelingCallbacks callbacks = {});
+  LabelingRun(LabelingOptions options, OverwriteDecider& decider, LabelingCallbacks callbacks = {});
 
   // KeepRunning: cleared by the stop button from any thread. Photos already being worked on
   // are finished; the rest are skipped.

@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/language_texts.h"
+#include "imaging/file_write.h"
 
 namespace velmora {
 namespace {
@@ -64,7 +65,8 @@ QString PlannedOutputs::Key(const QString& path) {
 }
 
 bool PlannedOutputs::ExistsOrPlanned(const QString& path) const {
-  return planned_.contains(Key(path)) || QFileInfo::exists(path);
+  // A link at the name counts as a file there, even when it leads nowhere.
+  return planned_.contains(Key(path)) || PathTaken(path);
 }
 
 void PlannedOutputs::Plan(const QString& path) { planned_.insert(Key(path)); }

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "core/rounding.h"
+#include "imaging/codec.h"
 #include "tools/output_names.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kMaxSide = 65535;
-constexpr qint64 kMaxPixels = 200'000'000;
+constexpr int kMaxSide = kMaxPictureSide;
+constexpr qint64 kMaxPixels = kMaxPicturePixels;
 
 int AtLeastOne(qint64 value) {
   return static_cast<int>(std::clamp<qint64>(value, 1, std::numeric_limits<int>::max()));
@@ -34,8 +35,8 @@ std::optional<int> ParsePositive(const QString& text, int max) {
 // A piece of `piece` size centred along one axis of a part of the photo, the other axis starting
 // at the part's edge (top rows / left columns kept, as the crops do).
 QRect CentredAlongX(int part_x, int part_width, QSize piece) {
-  return QRect(part_x + static_cast<int>(RoundRatio(part_width - piece.width(), 2)), 0, piece.width(),
-               piece.height());
+  return QRect(part_x + static_cast<int>(RoundRatio(part_width - piece.width(), 2)), 0,
+               piece.width(), piece.height());
 }
 QRect CentredAlongY(int part_y, int part_height, QSize piece) {
   return QRect(0, part_y + static_cast<int>(RoundRatio(part_height - piece.height(), 2)),

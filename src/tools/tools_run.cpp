@@ -1,7 +1,5 @@
 #include "tools/tools_run.h"
 
-#include "core/rounding.h"
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "core/language_texts.h"
+#include "core/rounding.h"
 #include "explorer/photo_info.h"
 #include "imaging/codec.h"
 #include "imaging/metadata.h"
@@ -128,36 +127,29 @@ DayNumber RenameDate(const QString& path) {
   return ToDayNumber(QDate::currentDate());
 }
 
-bool CopyFileReplacing(const QString& source, const QString& target, QString* error) {
+// A plain copy as a run's output (never through a link at the name), keeping the photo's date
+// as the system's file copy does.
+OutputWrite CopyFileAsOutput(const QString& source, const QString& target, bool replace) {
+  OutputWrite result;
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("%1: cannot be read (%2)").arg(source, in.errorString());
-    return false;
+    result.error = QStringLiteral("%1: cannot be read (%2)").arg(source, in.errorString());
+    return result;
   }
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("%1: cannot be written (%2)").arg(target, out.errorString());
-    return false;
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) {
+    result.error = QStringLiteral("%1: cannot be read (%2)").arg(source, in.errorString());
+    return result;
   }
-  QByteArray chunk;
-  while (!(chunk = in.read(1 << 20)).isEmpty()) {
-    if (out.write(chunk) != chunk.size()) break;
-  }
-  if (in.error() != QFileDevice::NoError || !out.commit()) {
-    if (error) {
-      *error = QStringLiteral("%1: cannot be written (%2)")
-                   .arg(target,
-                        in.error() != QFileDevice::NoError ? in.errorString() : out.errorString());
+  result =
+      WriteOutputFile(target, bytes, replace ? ExistingOutput::kReplace : ExistingOutput::kKeep);
+  if (result.ok) {
+    QFile copied(target);
+    if (copied.open(QIODevice::ReadWrite)) {
+      copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     }
-    out.cancelWriting();
-    return false;
   }
-  // A copy keeps the photo's date, as the system's file copy does.
-  QFile copied(target);
-  if (copied.open(QIODevice::ReadWrite)) {
-    copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-  }
-  return true;
+  return result;
 }
 
 ToolsRun::ToolsRun(ToolsRunSettings settings, const LanguageTexts& texts, RunQuestions& questions,
@@ -230,8 +222,10 @@ void ToolsRun::PlanPhoto(int index, const QString& source, ToolsPhotoPlan& plan)
 bool ToolsRun::AskQuestions(ToolsPhotoPlan& plan) {
   // All or nothing: once one output is not to be written, the photo is skipped and its other
   // outputs need no question.
-  for (const ToolsOutput& output : plan.outputs) {
-    if (!overwrite_.MayWrite(output.path, planned_.ExistsOrPlanned(output.path))) {
+  for (ToolsOutput& output : plan.outputs) {
+    const bool taken = planned_.ExistsOrPlanned(output.path);
+    output.replace = taken;
+    if (!overwrite_.MayWrite(output.path, taken)) {
       if (overwrite_.cancelled()) {
         plan.outcome = ToolsPhotoOutcome::kStopped;
       } else {
@@ -253,8 +247,13 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
     plan.reason = reason;
   };
   if (plan.plain_copy) {
-    QString error;
-    if (!CopyFileReplacing(plan.source, plan.outputs.front().path, &error)) return fail(error);
+    const ToolsOutput& output = plan.outputs.front();
+    const OutputWrite write = CopyFileAsOutput(plan.source, output.path, output.replace);
+    if (write.existed) {
+      plan.outcome = ToolsPhotoOutcome::kSkippedExisting;
+      return;
+    }
+    if (!write.ok) return fail(write.error);
     plan.outcome = ToolsPhotoOutcome::kWritten;
     return;
   }
@@ -321,8 +320,17 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
       save.metadata_source = plan.source;
     }
     save.rebuild_thumbnail = true;
+    save.as_output = true;
+    save.replace_existing = output.replace;
+    bool existed = false;
+    save.existed = &existed;
     QString error;
     if (!SaveImage(pictures[i], output.path, save, &error)) {
+      if (existed && i == 0) {
+        // Another process made the first output's file since the photo was planned: it stays.
+        plan.outcome = ToolsPhotoOutcome::kSkippedExisting;
+        return;
+      }
       return fail(error.isEmpty() ? QStringLiteral("%1: cannot be written").arg(output.path)
                                   : error);
     }

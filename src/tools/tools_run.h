@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "imaging/file_write.h"
 #include "tools/output_names.h"
 #include "tools/run_questions.h"
 #include "tools/tool_geometry.h"
@@ -42,8 +43,9 @@ struct ToolsRunSettings {
 struct ToolsOutput {
   QString path;
   PieceName piece = PieceName::kWhole;
-  QRect rect;  // cut from the upright photo
-  QSize size;  // of the written picture
+  QRect rect;            // cut from the upright photo
+  QSize size;            // of the written picture
+  bool replace = false;  // something is at the name (or planned) and may be overwritten
 };
 
 enum class ToolsPhotoOutcome {
@@ -120,8 +122,8 @@ class ToolsRun {
 // when they are not a date (a camera's "0000:00:00"), the file's modification date.
 DayNumber RenameDate(const QString& path);
 
-// Copies a file byte for byte, replacing `target` atomically; the copy keeps the source's
-// modification time.
-bool CopyFileReplacing(const QString& source, const QString& target, QString* error);
+// Copies a file byte for byte as a run's output (see WriteOutputFile): `replace` lets it replace
+// what is at `target`, never through a link; the copy keeps the source's modification time.
+OutputWrite CopyFileAsOutput(const QString& source, const QString& target, bool replace);
 
 }  // namespace velmora

@@ -1,13 +1,11 @@
-#include "cli/cli_app.h"
-
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
+#include "cli/cli_app.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "test_util.h"
@@ -31,8 +29,12 @@ CliRun RunWith(const QString& program_dir, const QStringList& args) {
 
 TEST(CliTest, UsageErrorsExitWithTwo) {
   QTemporaryDir dir;
-  const QStringList cases[] = {{}, {"bogus"}, {"--jobs", "0", "frames"}, {"--data-dir"},
-                               {"--nope", "frames"}, {"frames", "extra"}};
+  const QStringList cases[] = {{},
+                               {"bogus"},
+                               {"--jobs", "0", "frames"},
+                               {"--data-dir"},
+                               {"--nope", "frames"},
+                               {"frames", "extra"}};
   for (const QStringList& args : cases) {
     SCOPED_TRACE(args.join(' ').toStdString());
     EXPECT_EQ(RunWith(dir.path(), args).status, kExitUsage);
@@ -44,8 +46,9 @@ TEST(CliTest, FramesNeedsAnInstallation) {
   QTemporaryDir dir;
   CliRun r = RunWith(dir.path(), {"--data-dir", dir.filePath("data"), "frames"});
   EXPECT_EQ(r.status, kExitUsage);
-  EXPECT_EQ(r.err, "Fatal error: the application is not properly installed.\n"
-                   "Please reinstall the application.\n");
+  EXPECT_EQ(r.err,
+            "Fatal error: the application is not properly installed.\n"
+            "Please reinstall the application.\n");
 }
 
 TEST(CliTest, InstallDataLaysOutOnceThenFramesListsTheCatalogue) {
@@ -84,11 +87,11 @@ TEST(CliTest, InfoJsonGivesPhotosAndASummary) {
   QString a = test::MakePhoto(dir.filePath("photos/a.jpg"), {40, 30});
   QString b = test::MakePhoto(dir.filePath("photos/b.jpg"), {30, 40});
   test::WriteFile(dir.filePath("photos/notes.txt"), "x");
-  ASSERT_TRUE(test::SetExif(a, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"},
-                                {"Exif.Image.Make", "Canon"}}));
+  ASSERT_TRUE(test::SetExif(
+      a, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}, {"Exif.Image.Make", "Canon"}}));
   ASSERT_TRUE(test::SetExif(b, {{"Exif.Photo.DateTimeOriginal", "2009:08:03 09:00:00"}}));
-  CliRun r = RunWith(dir.path(), {"--data-dir", dir.filePath("none"), "info", "--json",
-                                  dir.filePath("photos")});
+  CliRun r = RunWith(
+      dir.path(), {"--data-dir", dir.filePath("none"), "info", "--json", dir.filePath("photos")});
   ASSERT_EQ(r.status, kExitOk) << r.err.toStdString();
   QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
   QJsonArray photos = root["photos"].toArray();
@@ -148,23 +151,25 @@ TEST(CliTest, LabelWritesFrameSizedOutputsOfOneOrientation) {
   QString a = test::MakePhoto(dir.filePath("in/a.jpg"), {400, 300});
   test::MakePhoto(dir.filePath("in/b.jpg"), {300, 400});
   QString c = test::MakePhoto(dir.filePath("in/c.jpg"), {640, 360});
-  ASSERT_TRUE(test::SetExif(a, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"},
-                                {"Exif.Image.Make", "Canon"}}));
+  ASSERT_TRUE(test::SetExif(
+      a, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}, {"Exif.Image.Make", "Canon"}}));
   test::WriteFile(dir.filePath("in/d.jpg"), "broken");
   const QString out = dir.filePath("out");
 
-  CliRun plan = RunWith(dir.path(), {"--data-dir", data, "label", dir.filePath("in"), "-o", out,
-                                     "--dry-run"});
+  CliRun plan = RunWith(dir.path(),
+                        {"--data-dir", data, "label", dir.filePath("in"), "-o", out, "--dry-run"});
   EXPECT_TRUE(plan.out.contains(a + "\t" + out + "/a_Framed.jpg\t800x480\tcrop "))
       << plan.out.toStdString();
-  EXPECT_TRUE(plan.out.endsWith("2 written, 1 skipped, 1 failed\n")) << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.endsWith("2 would be written, 1 skipped (1 other orientation), 1 failed\n"))
+      << plan.out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out));
 
   CliRun run = RunWith(dir.path(), {"--data-dir", data, "label", dir.filePath("in"), "-o", out,
                                     "--pre", "Trip ", "--shadow"});
   EXPECT_EQ(run.status, kExitSomeFailed);  // the broken photo is named, the others written
   EXPECT_TRUE(run.err.contains("d.jpg")) << run.err.toStdString();
-  EXPECT_TRUE(run.out.endsWith("2 written, 1 skipped, 1 failed\n")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.endsWith("2 written, 1 skipped (1 other orientation), 1 failed\n"))
+      << run.out.toStdString();
   EXPECT_EQ(DecodeImage(out + "/a_Framed.jpg").image.size(), QSize(800, 480));
   EXPECT_EQ(DecodeImage(out + "/c_Framed.jpg").image.size(), QSize(800, 480));
   EXPECT_FALSE(QFileInfo::exists(out + "/b_Framed.jpg"));
@@ -173,7 +178,8 @@ TEST(CliTest, LabelWritesFrameSizedOutputsOfOneOrientation) {
   // Existing outputs stay unless --overwrite; --only labels one photo.
   QByteArray before = test::ReadFile(out + "/a_Framed.jpg");
   CliRun again = RunWith(dir.path(), {"--data-dir", data, "label", a, c, "-o", out, "--pre", "X"});
-  EXPECT_TRUE(again.out.endsWith("0 written, 2 skipped, 0 failed\n")) << again.out.toStdString();
+  EXPECT_TRUE(again.out.endsWith("0 written, 2 skipped (2 existing), 0 failed\n"))
+      << again.out.toStdString();
   EXPECT_EQ(test::ReadFile(out + "/a_Framed.jpg"), before);
   CliRun only = RunWith(dir.path(), {"--data-dir", data, "label", a, c, "-o", out, "--overwrite",
                                      "--only", c, "--frame", "480x800"});
@@ -191,8 +197,9 @@ TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
   test::MakePhoto(dir.filePath("in/a.jpg"), {400, 300});
   test::MakePhoto(dir.filePath("in/b.jpg"), {300, 400});
   const QString out = dir.filePath("out");
-  CliRun plan = RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out,
-                                     "--crop", "split-landscape", "--resize", "frame", "--dry-run"});
+  CliRun plan =
+      RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out, "--crop",
+                           "split-landscape", "--resize", "frame", "--dry-run"});
   EXPECT_EQ(plan.status, kExitOk) << plan.err.toStdString();
   EXPECT_TRUE(plan.out.contains(out + "/a_Left.jpg\t480x800")) << plan.out.toStdString();
   EXPECT_TRUE(plan.out.endsWith("1 written, 1 skipped, 0 failed\n"));
@@ -207,8 +214,8 @@ TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
   EXPECT_EQ(test::ReadFile(out + "/a_Right.jpg"), "mine");
 
   CliRun renamed = RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out,
-                                        "--resize", "long:100", "--rename", "Trip_{nn}",
-                                        "--start", "1", "--no-suffix", "--sort", "name"});
+                                        "--resize", "long:100", "--rename", "Trip_{nn}", "--start",
+                                        "1", "--no-suffix", "--sort", "name"});
   EXPECT_EQ(renamed.status, kExitOk) << renamed.err.toStdString();
   EXPECT_EQ(DecodeImage(out + "/Trip_01.jpg").image.size(), QSize(100, 75));
   EXPECT_EQ(DecodeImage(out + "/Trip_02.jpg").image.size(), QSize(75, 100));
@@ -216,8 +223,9 @@ TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
   for (const QStringList& bad : {QStringList{"--resize", "long:0"}, QStringList{"--crop", "x"},
                                  QStringList{"--suffix", "nope=1"}, QStringList{"--sort", "age"}}) {
     SCOPED_TRACE(bad.join(' ').toStdString());
-    EXPECT_EQ(RunWith(dir.path(), QStringList{"--data-dir", data, "tools", dir.filePath("in"), "-o",
-                                              out} + bad).status,
+    EXPECT_EQ(RunWith(dir.path(),
+                      QStringList{"--data-dir", data, "tools", dir.filePath("in"), "-o", out} + bad)
+                  .status,
               kExitUsage);
   }
 }

@@ -224,8 +224,8 @@ TEST_F(CodecTest, BadFilesGiveClearErrorsNamingTheFile) {
   } cases[] = {
       {"truncated.jpg", "damaged or truncated"},
       {"empty.jpg", "empty"},
-      {"text.jpg", "format"},
-      {"garbage.png", "format"},
+      {"text.jpg", "not a photo (unknown content)"},
+      {"garbage.png", "not a photo (unknown content)"},
       {"broken.cr2", ""},
       {"folder.jpg", "folder"},
       {"missing.jpg", "does not exist"},

@@ -154,9 +154,9 @@ TEST_F(LosslessTest, RefusesAndLeavesTheFileUntouched) {
     const char* name;
     int degrees;
     const char* reason;
-  } cases[] = {{"ro.jpg", 90, "read-only"},    {"pic.png", 90, "JPEG"},
-               {"text.jpg", 180, "JPEG"},      {"damaged.jpg", 270, "damaged"},
-               {"good.jpg", 45, "45 degrees"}, {"missing.jpg", 90, "does not exist"}};
+  } cases[] = {{"ro.jpg", 90, "read-only"},      {"pic.png", 90, "JPEG"},
+               {"text.jpg", 180, "not a photo"}, {"damaged.jpg", 270, "damaged"},
+               {"good.jpg", 45, "45 degrees"},   {"missing.jpg", 90, "does not exist"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray before = test::ReadFile(Path(c.name));

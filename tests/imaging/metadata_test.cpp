@@ -153,7 +153,9 @@ TEST_F(MetadataTest, PhotosWithoutExifReadAsAbsent) {
   test::WriteJpeg(Path("bare.jpg"), MakePicture(20, 10));
   ASSERT_TRUE(EncodeImage(MakePicture(20, 10), Path("bare.bmp"), 90, nullptr));
   test::WriteFile(Path("text.jpg"), "no picture here");
-  for (const char* name : {"bare.jpg", "bare.bmp", "text.jpg"}) {
+  // A file that is no photo at all is refused, whatever its name says.
+  EXPECT_TRUE(ReadMetadata(Path("text.jpg")).error.contains("text.jpg: not a photo"));
+  for (const char* name : {"bare.jpg", "bare.bmp"}) {
     SCOPED_TRACE(name);
     const MetadataResult r = ReadMetadata(Path(name));
     EXPECT_TRUE(r.ok()) << r.error.toStdString();

@@ -43,10 +43,22 @@ TEST(LabelPlacementTest, DefaultPositionFollowsTheAlignment) {
       {"centre, text wider than the area", l.area, l.panel, l.scale, 1000, 2, 3, {-100, 456}},
       // Portrait guide: 264 x 440.
       {"portrait left bottom", p.area, p.panel, p.scale, 100, 1, 2, {95, 800.0 * 405 / 440}},
-      {"portrait right top", p.area, p.panel, p.scale, 100, 3, 1,
+      {"portrait right top",
+       p.area,
+       p.panel,
+       p.scale,
+       100,
+       3,
+       1,
        {60 + 480.0 * 345 / 264 * 0.55, 800.0 * 5 / 440}},
       {"empty area", {{0, 480}, {0, 60}}, l.panel, l.scale, 200, 1, 2, kept},
-      {"panel narrower than the offsets", {{800, 480}, {300, 60}}, l.panel, l.scale, 200, 1, 2,
+      {"panel narrower than the offsets",
+       {{800, 480}, {300, 60}},
+       l.panel,
+       l.scale,
+       200,
+       1,
+       2,
        kept},
   };
   for (const Case& c : cases) {
@@ -110,8 +122,7 @@ TEST(LabelPlacementTest, FractionsKeepOneOrientation) {
   LabelFractions f;
   f.portrait_right = 0.7f;
   const LandscapeView l;
-  EXPECT_EQ(StoreLabelFractions(f, l.area, QPointF(200, 300), 100),
-            LabelOrientation::kLandscape);
+  EXPECT_EQ(StoreLabelFractions(f, l.area, QPointF(200, 300), 100), LabelOrientation::kLandscape);
   EXPECT_FLOAT_EQ(f.landscape_x, 0.25f);
   EXPECT_FLOAT_EQ(f.landscape_y, 0.5f);
   EXPECT_FLOAT_EQ(f.landscape_right, 0.375f);
@@ -128,14 +139,20 @@ TEST(LabelPlacementTest, FractionsKeepOneOrientation) {
   EXPECT_EQ(f.landscape_y, 0);
   EXPECT_FLOAT_EQ(f.landscape_right, 0.375f);
 
-  // A square frame area changes nothing.
-  const LabelFractions before = f;
-  EXPECT_EQ(StoreLabelFractions(f, FrameArea{{600, 600}, {100, 0}}, QPointF(1, 2), 3),
-            LabelOrientation::kUnknown);
-  EXPECT_EQ(f.portrait_x, before.portrait_x);
-  EXPECT_EQ(f.portrait_y, before.portrait_y);
-  EXPECT_EQ(f.portrait_right, before.portrait_right);
-  EXPECT_EQ(f.landscape_right, before.landscape_right);
+  // A square frame area (a square frame) holds for both orientations alike: one place for both,
+  // and the run labels photos of either kind.
+  EXPECT_EQ(StoreLabelFractions(f, FrameArea{{600, 600}, {100, 0}}, QPointF(250, 300), 60),
+            LabelOrientation::kSquare);
+  EXPECT_FLOAT_EQ(f.portrait_x, 0.25f);
+  EXPECT_FLOAT_EQ(f.landscape_x, 0.25f);
+  EXPECT_FLOAT_EQ(f.portrait_y, 0.5f);
+  EXPECT_FLOAT_EQ(f.landscape_y, 0.5f);
+  EXPECT_FLOAT_EQ(f.landscape_right, 0.35f);
+  EXPECT_FLOAT_EQ(f.portrait_right, 0.35f);
+  for (QSize photo : {QSize(3000, 2000), QSize(2000, 3000), QSize(2000, 2000)}) {
+    EXPECT_TRUE(RunLabelsPhoto(f, LabelOrientation::kSquare, photo));
+    EXPECT_FALSE(RunSkipsRecordedSize(f, LabelOrientation::kSquare, photo));
+  }
 }
 
 // The label placed on the preview lands at the same place of the frame area in the output,
@@ -160,7 +177,7 @@ TEST(LabelPlacementTest, PreviewPlaceRoundTripsToTheOutput) {
     LabelFractions f;
     const LabelOrientation stored = StoreLabelFractions(f, c.area, pos, 180);
     EXPECT_EQ(stored, c.output.height() > c.output.width() ? LabelOrientation::kPortrait
-                                                             : LabelOrientation::kLandscape);
+                                                           : LabelOrientation::kLandscape);
     const double k = static_cast<double>(c.output.width()) / c.area.size.width();
     const RenderedLabelPlace place =
         PlaceOutputLabel(c.output, "Label", style, f, ComputeFontRatio(18, c.area.size),
@@ -183,7 +200,9 @@ TEST(LabelPlacementTest, RunOrientationComesFromTheStoredArea) {
   EXPECT_TRUE(RunSkipsRecordedSize(f, LabelOrientation::kLandscape, {2000, 3000}));
   EXPECT_FALSE(RunSkipsRecordedSize(f, LabelOrientation::kLandscape, {3000, 2000}));
   EXPECT_FALSE(RunSkipsRecordedSize(f, LabelOrientation::kLandscape, {0, 0}));
-  EXPECT_FALSE(RunSkipsRecordedSize(f, LabelOrientation::kLandscape, {2000, 2000}));
+  // The check before loading follows the same rule as the one after it: a square photo is not
+  // a landscape one.
+  EXPECT_TRUE(RunSkipsRecordedSize(f, LabelOrientation::kLandscape, {2000, 2000}));
 
   // Without a stored orientation the zero left fractions decide.
   LabelFractions portrait;
