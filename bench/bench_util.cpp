@@ -179,9 +179,9 @@ QStringList BenchPhotos(const QString& folder) {
   return paths;
 }
 
-BatchRun RunCommands(const std::vector<QStringList>& commands, int workers, const QStringList& env,
-                     const QString& log_path) {
-  BatchRun batch;
+CommandBatch RunCommands(const std::vector<QStringList>& commands, int workers,
+                         const QStringList& env, const QString& log_path) {
+  CommandBatch batch;
   batch.runs.resize(commands.size());
   // Each command runs under peak_memory (beside this program), which reports its peak memory.
   const QString helper = QDir(QCoreApplication::applicationDirPath()).filePath("peak_memory");
@@ -381,7 +381,7 @@ Contender ProcessContender(const QString& name, int photos, const QStringList& i
     for (int i : indices) {
       commands.push_back(command(i, QDir(out_dir).filePath(QFileInfo(inputs[i]).fileName())));
     }
-    const BatchRun batch = RunCommands(commands, workers, OneThreadEnv(), log_path);
+    const CommandBatch batch = RunCommands(commands, workers, OneThreadEnv(), log_path);
     *peak_kb = batch.peak_rss_kb;
     return batch.ok ? batch.wall_ms : -1.0;
   };

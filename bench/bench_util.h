@@ -34,7 +34,7 @@ struct ChildRun {
 };
 
 // A batch of commands run `workers` at a time, each in its own process.
-struct BatchRun {
+struct CommandBatch {
   std::vector<ChildRun> runs;  // in command order
   double wall_ms = 0;          // the whole batch
   long peak_rss_kb = 0;        // the largest of one process
@@ -44,8 +44,8 @@ struct BatchRun {
 // Runs every command (program with its full path, and arguments) with `env` added to the
 // environment, each under the peak_memory program beside this one; standard output goes
 // nowhere, standard error to `log_path`.
-BatchRun RunCommands(const std::vector<QStringList>& commands, int workers, const QStringList& env,
-                     const QString& log_path);
+CommandBatch RunCommands(const std::vector<QStringList>& commands, int workers,
+                         const QStringList& env, const QString& log_path);
 
 // The environment that holds every tool (and our engine) to one thread per process.
 QStringList OneThreadEnv();

@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
   // quarter of the set shows whether memory grows with the number of photos.
   const QString data = work.filePath(QStringLiteral("data"));
   const QString velmora_cli = QDir(bin).filePath(QStringLiteral("velmora-cli"));
-  const BatchRun install =
+  const CommandBatch install =
       RunCommands({{velmora_cli, "--data-dir", data, "install-data"}}, 1, OneThreadEnv(), log);
   auto cli_run = [&](int jobs, int n, const QString& out) {
     QStringList args{velmora_cli,  "--data-dir", data,    "--jobs",    QString::number(jobs),
@@ -249,10 +249,10 @@ int main(int argc, char** argv) {
     args << photos.mid(0, n);
     return RunCommands({args}, 1, OneThreadEnv(), log);
   };
-  const BatchRun cli1 = cli_run(1, count, work.filePath(QStringLiteral("cli-1")));
-  const BatchRun cli2 = cli_run(2, count, work.filePath(QStringLiteral("cli-2")));
+  const CommandBatch cli1 = cli_run(1, count, work.filePath(QStringLiteral("cli-1")));
+  const CommandBatch cli2 = cli_run(2, count, work.filePath(QStringLiteral("cli-2")));
   const int small_count = std::max(1, count / 4);
-  const BatchRun cli_small = cli_run(2, small_count, work.filePath(QStringLiteral("cli-s")));
+  const CommandBatch cli_small = cli_run(2, small_count, work.filePath(QStringLiteral("cli-s")));
   Figures cli;
   cli.ok = install.ok && cli1.ok && cli2.ok && cli_small.ok;
   cli.median_ms = cli1.wall_ms / count;

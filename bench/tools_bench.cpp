@@ -18,11 +18,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "batch/run_questions.h"
 #include "bench_util.h"
 #include "core/language_texts.h"
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
-#include "tools/run_questions.h"
 #include "tools/tools_run.h"
 
 namespace {

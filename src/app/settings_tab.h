@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 
+#include "batch/output_names.h"
 #include "core/frame_catalogue.h"
 #include "core/settings.h"
-#include "tools/output_names.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -248,14 +248,14 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
     }
   }
 
-  int written = 0, failed = 0, existing = 0, other_orientation = 0, not_done = 0;
+  BatchSummary summary;
   if (dry_run) {
     for (const PlannedPhoto& p : plan) {
       if (p.step == PlannedStep::kNotChosen) continue;
       QString line = p.source + QLatin1Char('\t') + StepText(p);
       switch (p.step) {
         case PlannedStep::kWrite:
-          ++written;
+          ++summary.written;
           line += QStringLiteral("\t%1x%2\tcrop %3,%4 %5x%6")
                       .arg(p.crop.width())
                       .arg(p.crop.height())
@@ -266,13 +266,13 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
           break;
         case PlannedStep::kUnreadable:
         case PlannedStep::kBadName:
-          ++failed;
+          summary.failures.push_back(Failure::Of(p.source, p.reason));
           break;
         case PlannedStep::kExisting:
-          ++existing;
+          ++summary.skipped[SkipReason::kExisting];
           break;
         default:
-          ++other_orientation;
+          ++summary.skipped[SkipReason::kOtherOrientation];
           break;
       }
       *ctx.out << line << '\n';
@@ -298,35 +298,17 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       ctx.Error(QStringLiteral("warning: ") + message);
     };
     LabelingRun run(options, decider, callbacks);
-    LabelingSummary summary = run.Run();
+    LabelingSummary labeled = run.Run();
     bar.Finish();
-    if (!summary.error.isEmpty()) {
-      ctx.Error(summary.error);
+    if (!labeled.error.isEmpty()) {
+      ctx.Error(labeled.error);
       return kExitUsage;
     }
-    written = summary.written;
-    failed = summary.failed;
-    existing = summary.existing;
-    // Photos passed over unseen: of the other orientation, or not reached after a stop.
-    const int considered = options.this_picture_only ? 1 : static_cast<int>(photos.size());
-    other_orientation = considered - written - failed - existing;
-    if (summary.stopped) std::swap(other_orientation, not_done);
+    summary = labeled;
   }
-  QStringList reasons;
-  if (other_orientation > 0)
-    reasons << QStringLiteral("%1 other orientation").arg(other_orientation);
-  if (existing > 0) reasons << QStringLiteral("%1 existing").arg(existing);
-  if (not_done > 0) reasons << QStringLiteral("%1 not reached").arg(not_done);
-  const int skipped = other_orientation + existing + not_done;
-  *ctx.out << QStringLiteral("%1 %2, %3 skipped%4, %5 failed")
-                  .arg(written)
-                  .arg(dry_run ? QStringLiteral("would be written") : QStringLiteral("written"))
-                  .arg(skipped)
-                  .arg(reasons.isEmpty() ? QString()
-                                         : QStringLiteral(" (%1)").arg(reasons.join(", ")))
-                  .arg(failed)
+  *ctx.out << summary.Line(dry_run ? QStringLiteral("would be written") : QStringLiteral("written"))
            << '\n';
-  return failed > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
+  return summary.Failed() > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
 }
 
 }  // namespace velmora::cli

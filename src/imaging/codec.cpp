@@ -19,6 +19,7 @@
 #include <shared_mutex>
 #include <vips/vips8>
 
+#include "imaging/failure.h"
 #include "imaging/formats.h"
 #include "imaging/imaging_init.h"
 #include "imaging/inplace.h"
@@ -64,10 +65,6 @@ const QStringList& MagickExtensions() {
 }
 
 QString Describe(const QString& path) { return QDir::toNativeSeparators(path); }
-
-QString Failure(const QString& path, const QString& reason) {
-  return QStringLiteral("%1: %2").arg(Describe(path), reason);
-}
 
 // Where a decode gets its bytes: a file (streamed) or memory.
 struct VipsInput {
@@ -159,7 +156,7 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
     const int w = header.width();
     const int h = header.height();
     if (!PixelCountAllowed(w, h, options)) {
-      result.error = Failure(name, TooLarge(w, h));
+      result.error = FailureText(name, TooLarge(w, h));
       return result;
     }
     int orientation = options.apply_orientation && input.orientation_from_exif
@@ -192,7 +189,7 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
           turned.set(VIPS_META_ORIENTATION, orientation);
           result.image = ToQImage(turned.autorot(), QImage::Format_RGB32);
         }
-        if (result.image.isNull()) result.error = Failure(name, "out of memory");
+        if (result.image.isNull()) result.error = FailureText(name, "out of memory");
         return result;
       }
     }
@@ -220,10 +217,10 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
     }
     result.image =
         ToQImage(memory, result.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (result.image.isNull()) result.error = Failure(name, "out of memory");
+    if (result.image.isNull()) result.error = FailureText(name, "out of memory");
   } catch (const VError& e) {
     result.image = QImage();
-    result.error = Failure(
+    result.error = FailureText(
         name, QStringLiteral("the picture is damaged or truncated (%1)").arg(VipsErrorText(e)));
   }
   return result;
@@ -262,8 +259,8 @@ DecodeResult DecodeRaw(const QString& path, const DecodeOptions& options, bool h
   auto raw = std::make_unique<LibRaw>();
   int rc = raw->open_file(QFile::encodeName(path).constData());
   if (rc != LIBRAW_SUCCESS) {
-    result.error = Failure(path, QStringLiteral("not a camera raw file this program reads (%1)")
-                                     .arg(QString::fromUtf8(libraw_strerror(rc))));
+    result.error = FailureText(path, QStringLiteral("not a camera raw file this program reads (%1)")
+                                         .arg(QString::fromUtf8(libraw_strerror(rc))));
     return result;
   }
   const int w = raw->imgdata.sizes.width;
@@ -273,11 +270,11 @@ DecodeResult DecodeRaw(const QString& path, const DecodeOptions& options, bool h
   const bool swap = orientation >= 5;
   result.original_size = swap ? QSize(h, w) : QSize(w, h);
   if (w <= 0 || h <= 0) {
-    result.error = Failure(path, "the camera raw file holds no picture");
+    result.error = FailureText(path, "the camera raw file holds no picture");
     return result;
   }
   if (!PixelCountAllowed(w, h, options)) {
-    result.error = Failure(path, TooLarge(w, h));
+    result.error = FailureText(path, TooLarge(w, h));
     return result;
   }
   if (header_only) return result;
@@ -292,15 +289,15 @@ DecodeResult DecodeRaw(const QString& path, const DecodeOptions& options, bool h
     if (w / 2 >= t.width() && h / 2 >= t.height()) params.half_size = 1;
   }
   if ((rc = raw->unpack()) != LIBRAW_SUCCESS || (rc = raw->dcraw_process()) != LIBRAW_SUCCESS) {
-    result.error = Failure(path, QStringLiteral("the camera raw file is damaged (%1)")
-                                     .arg(QString::fromUtf8(libraw_strerror(rc))));
+    result.error = FailureText(path, QStringLiteral("the camera raw file is damaged (%1)")
+                                         .arg(QString::fromUtf8(libraw_strerror(rc))));
     return result;
   }
   libraw_processed_image_t* processed = raw->dcraw_make_mem_image(&rc);
   if (!processed || processed->type != LIBRAW_IMAGE_BITMAP || processed->bits != 8 ||
       (processed->colors != 3 && processed->colors != 1)) {
     if (processed) LibRaw::dcraw_clear_mem(processed);
-    result.error = Failure(path, "the camera raw file could not be developed");
+    result.error = FailureText(path, "the camera raw file could not be developed");
     return result;
   }
   try {
@@ -317,7 +314,7 @@ DecodeResult DecodeRaw(const QString& path, const DecodeOptions& options, bool h
     result.image = ToQImage(memory, QImage::Format_RGB32);
   } catch (const VError& e) {
     if (processed) LibRaw::dcraw_clear_mem(processed);
-    result.error = Failure(path, VipsErrorText(e));
+    result.error = FailureText(path, VipsErrorText(e));
   }
   return result;
 }
@@ -328,17 +325,17 @@ DecodeResult DecodeWithQt(const QString& path, const DecodeOptions& options) {
   reader.setAutoTransform(options.apply_orientation);
   QSize size = reader.size();
   if (!reader.canRead()) {
-    result.error = Failure(path, "not a picture in a format this program reads");
+    result.error = FailureText(path, "not a picture in a format this program reads");
     return result;
   }
   if (size.isValid() && !PixelCountAllowed(size.width(), size.height(), options)) {
-    result.error = Failure(path, TooLarge(size.width(), size.height()));
+    result.error = FailureText(path, TooLarge(size.width(), size.height()));
     return result;
   }
   QImage image = reader.read();
   if (image.isNull()) {
     result.error =
-        Failure(path, QStringLiteral("the picture is damaged (%1)").arg(reader.errorString()));
+        FailureText(path, QStringLiteral("the picture is damaged (%1)").arg(reader.errorString()));
     return result;
   }
   result.has_alpha = image.hasAlphaChannel();
@@ -349,7 +346,7 @@ DecodeResult DecodeWithQt(const QString& path, const DecodeOptions& options) {
 }
 
 QString UnknownFormat(const QString& path) {
-  return Failure(path, "not a picture in a format this program reads");
+  return FailureText(path, "not a picture in a format this program reads");
 }
 
 }  // namespace
@@ -360,15 +357,15 @@ DecodeResult DecodeImageOnce(const QString& path, const DecodeOptions& options) 
   DecodeResult result;
   const QFileInfo info(path);
   if (!info.exists()) {
-    result.error = Failure(path, "the file does not exist");
+    result.error = FailureText(path, "the file does not exist");
     return result;
   }
   if (info.isDir()) {
-    result.error = Failure(path, "this is a folder, not a picture");
+    result.error = FailureText(path, "this is a folder, not a picture");
     return result;
   }
   if (info.size() == 0) {
-    result.error = Failure(path, "the file is empty");
+    result.error = FailureText(path, "the file is empty");
     return result;
   }
   const QString ext = Ext(path);
@@ -403,7 +400,8 @@ DecodeResult DecodeImageOnce(const QString& path, const DecodeOptions& options) 
     }
     vips_error_clear();
   } catch (const VError& e) {
-    result.error = Failure(path, QStringLiteral("cannot open the file (%1)").arg(VipsErrorText(e)));
+    result.error =
+        FailureText(path, QStringLiteral("cannot open the file (%1)").arg(VipsErrorText(e)));
     return result;
   }
   if (!first_error.isEmpty()) return DecodeResult{{}, {}, false, first_error};
@@ -426,7 +424,7 @@ DecodeResult DecodeImageOnce(const QString& path, const DecodeOptions& options) 
 
 DecodeResult DecodeImageDataOnce(const QByteArray& data, const DecodeOptions& options) {
   const QString name = QStringLiteral("(picture in memory)");
-  if (data.isEmpty()) return DecodeResult{{}, {}, false, Failure(name, "no data")};
+  if (data.isEmpty()) return DecodeResult{{}, {}, false, FailureText(name, "no data")};
   if (const ContentFormat format = IdentifyContent(data.left(kContentSniffBytes));
       !format.IsPhoto()) {
     return DecodeResult{{}, {}, false, NotAPhotoError(name, format)};
@@ -447,11 +445,11 @@ DecodeResult DecodeImageDataOnce(const QByteArray& data, const DecodeOptions& op
 std::optional<QSize> ReadImageSizeOnce(const QString& path, QString* err, bool oriented) {
   const QFileInfo info(path);
   if (!info.exists() || info.isDir()) {
-    *err = Failure(path, "the file does not exist");
+    *err = FailureText(path, "the file does not exist");
     return std::nullopt;
   }
   if (info.size() == 0) {
-    *err = Failure(path, "the file is empty");
+    *err = FailureText(path, "the file is empty");
     return std::nullopt;
   }
   QString identify_error;
@@ -480,8 +478,8 @@ std::optional<QSize> ReadImageSizeOnce(const QString& path, QString* err, bool o
     }
     vips_error_clear();
   } catch (const VError& e) {
-    *err = Failure(path,
-                   QStringLiteral("cannot read the picture's header (%1)").arg(VipsErrorText(e)));
+    *err = FailureText(
+        path, QStringLiteral("cannot read the picture's header (%1)").arg(VipsErrorText(e)));
     return std::nullopt;
   }
   if (!err->isEmpty()) return std::nullopt;
@@ -720,7 +718,7 @@ bool EncodeImage(const QImage& image, const QString& path, int jpeg_quality, QSt
   QString reason;
   const QByteArray bytes = EncodeImageData(image, Ext(path), jpeg_quality, &reason);
   if (bytes.isEmpty()) {
-    *err = Failure(path, reason.isEmpty() ? QStringLiteral("nothing was encoded") : reason);
+    *err = FailureText(path, reason.isEmpty() ? QStringLiteral("nothing was encoded") : reason);
     return false;
   }
   return WriteFileAtomically(path, bytes, err);

@@ -47,7 +47,7 @@ bool WriteTemp(const QString& target, const QByteArray& bytes, mode_t mode, Temp
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     *error =
-        FileFailure(target, QStringLiteral("cannot write the file (%1)").arg(SystemReason(errno)));
+        FailureText(target, QStringLiteral("cannot write the file (%1)").arg(SystemReason(errno)));
     return false;
   }
   temp->path = pattern;
@@ -55,7 +55,7 @@ bool WriteTemp(const QString& target, const QByteArray& bytes, mode_t mode, Temp
     ::close(fd);
     temp->Remove();
     *error =
-        FileFailure(target, QStringLiteral("cannot write the file (%1)").arg(SystemReason(err)));
+        FailureText(target, QStringLiteral("cannot write the file (%1)").arg(SystemReason(err)));
     return false;
   };
   const char* data = bytes.constData();
@@ -76,17 +76,13 @@ bool WriteTemp(const QString& target, const QByteArray& bytes, mode_t mode, Temp
     const int err = errno;
     temp->Remove();
     *error =
-        FileFailure(target, QStringLiteral("cannot write the file (%1)").arg(SystemReason(err)));
+        FailureText(target, QStringLiteral("cannot write the file (%1)").arg(SystemReason(err)));
     return false;
   }
   return true;
 }
 
 }  // namespace
-
-QString FileFailure(const QString& path, const QString& reason) {
-  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 QString SystemReason(int error_number) {
   char buffer[256];
@@ -110,24 +106,24 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
   mode_t mode = 0666 & ~CurrentUmask();
   if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
-      *err = FileFailure(path, QStringLiteral("not a regular file"));
+      *err = FailureText(path, QStringLiteral("not a regular file"));
       return false;
     }
     if (!(st.st_mode & S_IWUSR)) {
-      *err = FileFailure(path, QStringLiteral("the file is read-only"));
+      *err = FailureText(path, QStringLiteral("the file is read-only"));
       return false;
     }
     mode = st.st_mode & 07777;
   }
   TempFile temp;
   if (!WriteTemp(target, bytes, mode, &temp, err)) {
-    if (target != path) *err = FileFailure(path, err->section(QStringLiteral(": "), 1));
+    if (target != path) *err = FailureText(path, err->section(QStringLiteral(": "), 1));
     return false;
   }
   if (::rename(temp.path.constData(), QFile::encodeName(target).constData()) != 0) {
     const int e = errno;
     temp.Remove();
-    *err = FileFailure(path, QStringLiteral("cannot write the file (%1)").arg(SystemReason(e)));
+    *err = FailureText(path, QStringLiteral("cannot write the file (%1)").arg(SystemReason(e)));
     return false;
   }
   return true;
@@ -143,7 +139,7 @@ OutputWrite WriteOutputFile(const QString& path, const QByteArray& bytes, Existi
       return result;
     }
     if (S_ISDIR(st.st_mode)) {
-      result.error = FileFailure(path, QStringLiteral("a folder has this name"));
+      result.error = FailureText(path, QStringLiteral("a folder has this name"));
       return result;
     }
   }
@@ -155,7 +151,7 @@ OutputWrite WriteOutputFile(const QString& path, const QByteArray& bytes, Existi
       const int e = errno;
       temp.Remove();
       result.error =
-          FileFailure(path, QStringLiteral("cannot write the file (%1)").arg(SystemReason(e)));
+          FailureText(path, QStringLiteral("cannot write the file (%1)").arg(SystemReason(e)));
       return result;
     }
     result.ok = true;
@@ -180,7 +176,7 @@ OutputWrite WriteOutputFile(const QString& path, const QByteArray& bytes, Existi
       return result;
     }
     result.error =
-        FileFailure(path, QStringLiteral("cannot write the file (%1)").arg(SystemReason(e)));
+        FailureText(path, QStringLiteral("cannot write the file (%1)").arg(SystemReason(e)));
     return result;
   }
   result.ok = true;

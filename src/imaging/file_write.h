@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "imaging/failure.h"
+
 namespace velmora {
 
 // Replaces the file at `path` with `bytes`, or creates it. A symbolic link at `path` is followed
@@ -35,9 +37,6 @@ OutputWrite WriteOutputFile(const QString& path, const QByteArray& bytes, Existi
 // Whether anything is at `path`, a dangling symbolic link included (QFileInfo::exists follows
 // links and misses those).
 bool PathTaken(const QString& path);
-
-// "path: reason" with the native separators.
-QString FileFailure(const QString& path, const QString& reason);
 
 // The system's text for an errno value.
 QString SystemReason(int error_number);

@@ -157,7 +157,7 @@ ContentFormat IdentifyFile(const QString& path, QString* error) {
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) {
       *error =
-          FileFailure(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+          FailureText(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
     }
     return {ContentKind::kUnknown, QStringLiteral("unreadable")};
   }
@@ -165,7 +165,7 @@ ContentFormat IdentifyFile(const QString& path, QString* error) {
 }
 
 QString NotAPhotoError(const QString& path, const ContentFormat& format) {
-  return FileFailure(path, QStringLiteral("not a photo (%1)").arg(format.name));
+  return FailureText(path, QStringLiteral("not a photo (%1)").arg(format.name));
 }
 
 }  // namespace velmora

@@ -12,15 +12,12 @@
 #include <array>
 
 #include "imaging/codec.h"
+#include "imaging/failure.h"
 #include "imaging/file_write.h"
 
 namespace velmora::internal {
 
 namespace {
-
-QString Failure(const QString& path, const QString& reason) {
-  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 using Matrix = std::array<int, 4>;  // 2x2, row-major, acting on centred (x, y), y down
 
@@ -78,11 +75,11 @@ bool FileChange::Begin(const QString& path, QString* error) {
   path_ = path;
   const QFileInfo info(path);
   if (!info.exists()) {
-    *error = Failure(path, "the file does not exist");
+    *error = FailureText(path, "the file does not exist");
     return false;
   }
   if (!info.isFile()) {
-    *error = Failure(path, "not a regular file");
+    *error = FailureText(path, "not a regular file");
     return false;
   }
   target_ = info.isSymLink() ? info.canonicalFilePath() : path;
@@ -92,7 +89,8 @@ bool FileChange::Begin(const QString& path, QString* error) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      *error = Failure(path, QStringLiteral("cannot read the file (%1)").arg(SystemReason(errno)));
+      *error =
+          FailureText(path, QStringLiteral("cannot read the file (%1)").arg(SystemReason(errno)));
       return false;
     }
     while (::flock(fd, LOCK_EX) != 0) {
@@ -104,11 +102,11 @@ bool FileChange::Begin(const QString& path, QString* error) {
         opened.st_ino == current.st_ino && opened.st_dev == current.st_dev) {
       fd_ = fd;
       if (!S_ISREG(opened.st_mode)) {
-        *error = Failure(path, "not a regular file");
+        *error = FailureText(path, "not a regular file");
         return false;
       }
       if (!(opened.st_mode & S_IWUSR)) {
-        *error = Failure(path, "the file is read-only");
+        *error = FailureText(path, "the file is read-only");
         return false;
       }
       times_[0] = opened.st_atim;
@@ -118,21 +116,21 @@ bool FileChange::Begin(const QString& path, QString* error) {
     ::close(fd);
   }
   if (fd_ < 0) {
-    *error = Failure(path, "the file keeps changing; try again");
+    *error = FailureText(path, "the file keeps changing; try again");
     return false;
   }
   QFile file;
   if (!file.open(fd_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-    *error = Failure(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    *error = FailureText(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
     return false;
   }
   bytes_ = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    *error = Failure(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    *error = FailureText(path, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
     return false;
   }
   if (bytes_.isEmpty()) {
-    *error = Failure(path, "the file is empty");
+    *error = FailureText(path, "the file is empty");
     return false;
   }
   return true;
@@ -140,11 +138,11 @@ bool FileChange::Begin(const QString& path, QString* error) {
 
 bool FileChange::Commit(const QByteArray& bytes, bool keep_mtime, QString* error) {
   if (fd_ < 0) {
-    *error = Failure(path_, "the file was not read for a change");
+    *error = FailureText(path_, "the file was not read for a change");
     return false;
   }
   if (!WriteFileAtomically(target_, bytes, error)) {
-    if (target_ != path_) *error = Failure(path_, error->section(QStringLiteral(": "), 1));
+    if (target_ != path_) *error = FailureText(path_, error->section(QStringLiteral(": "), 1));
     return false;
   }
   if (keep_mtime) ::utimensat(AT_FDCWD, QFile::encodeName(target_).constData(), times_, 0);

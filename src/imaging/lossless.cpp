@@ -5,6 +5,7 @@
 
 #include "imaging/codec.h"
 #include "imaging/exiv2_log.h"
+#include "imaging/failure.h"
 #include "imaging/formats.h"
 #include "imaging/imaging_init.h"
 #include "imaging/inplace.h"
@@ -16,10 +17,6 @@ namespace velmora {
 namespace {
 
 using internal::JpegOp;
-
-QString Failure(const QString& path, const QString& reason) {
-  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 JpegOp RotationOp(int quarter_turns) {
   switch (quarter_turns) {
@@ -39,13 +36,13 @@ LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& na
   LosslessResult result;
   const int quarters = ((degrees_clockwise / 90) % 4 + 4) % 4;
   if (degrees_clockwise % 90 != 0) {
-    result.error = Failure(
+    result.error = FailureText(
         name, QStringLiteral("cannot turn by %1 degrees losslessly").arg(degrees_clockwise));
     return result;
   }
   const MetadataResult read = ReadMetadataData(*jpeg);
   if (read.damaged) {
-    result.error = Failure(name, "its EXIF data is damaged; the file was left as it is");
+    result.error = FailureText(name, "its EXIF data is damaged; the file was left as it is");
     return result;
   }
   int orientation = read.metadata.orientation;
@@ -55,7 +52,7 @@ LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& na
   QByteArray out;
   QString reason;
   if (!internal::TransformJpeg(*jpeg, op, &out, &result.trimmed, &result.new_size, &reason)) {
-    result.error = Failure(name, reason);
+    result.error = FailureText(name, reason);
     return result;
   }
   if (!internal::UprightAfterTurn(&out, result.new_size, name, &result.error)) return result;
@@ -78,7 +75,7 @@ LosslessResult LosslessRotateJpeg(const QString& path, int degrees_clockwise, bo
   if (const ContentFormat format = IdentifyContent(bytes.left(kContentSniffBytes), path);
       format.kind != ContentKind::kJpeg) {
     result.error = format.IsPhoto()
-                       ? Failure(path, "not a JPEG file; it cannot be turned losslessly")
+                       ? FailureText(path, "not a JPEG file; it cannot be turned losslessly")
                        : NotAPhotoError(path, format);
     return result;
   }

@@ -17,6 +17,7 @@
 
 #include "imaging/codec.h"
 #include "imaging/exiv2_log.h"
+#include "imaging/failure.h"
 #include "imaging/formats.h"
 #include "imaging/imaging_init.h"
 #include "imaging/inplace.h"
@@ -27,10 +28,6 @@ namespace velmora {
 namespace {
 
 using internal::Exiv2ErrorCapture;
-
-QString Failure(const QString& path, const QString& reason) {
-  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 QString Name(const QString& path) {
   return path.isEmpty() ? QStringLiteral("(picture in memory)") : path;
@@ -391,48 +388,50 @@ bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Ed
   InitImaging();
   const ContentFormat format = IdentifyContent(bytes->left(kContentSniffBytes));
   if (!KindAllowed(format.kind, targets)) {
-    *error = Failure(name, !format.IsPhoto() ? QStringLiteral("not a photo (%1)").arg(format.name)
-                           : targets == Targets::kJpegOnly
-                               ? QStringLiteral("not a JPEG file; its EXIF data cannot be changed")
-                               : QStringLiteral("this kind of picture cannot hold EXIF data"));
+    *error =
+        FailureText(name, !format.IsPhoto() ? QStringLiteral("not a photo (%1)").arg(format.name)
+                          : targets == Targets::kJpegOnly
+                              ? QStringLiteral("not a JPEG file; its EXIF data cannot be changed")
+                              : QStringLiteral("this kind of picture cannot hold EXIF data"));
     return false;
   }
   if (format.kind == ContentKind::kJpeg && guard == Guard::kRefuse &&
       ExifSegmentCount(*bytes) > 1) {
-    *error = Failure(name, QStringLiteral("the photo holds more than one EXIF block, and changing "
-                                          "one would leave the others saying something else; the "
-                                          "file was left as it is"));
+    *error =
+        FailureText(name, QStringLiteral("the photo holds more than one EXIF block, and changing "
+                                         "one would leave the others saying something else; the "
+                                         "file was left as it is"));
     return false;
   }
   try {
     Exiv2ErrorCapture capture;
     Exiv2::Image::AutoPtr image = OpenBytes(*bytes, format.kind);
     if (!image.get()) {
-      *error = Failure(name, QStringLiteral("not a readable %1 file").arg(format.name));
+      *error = FailureText(name, QStringLiteral("not a readable %1 file").arg(format.name));
       return false;
     }
     image->readMetadata();
     if (capture.HasError()) {
-      *error =
-          Failure(name, QStringLiteral("its EXIF data is damaged (%1); the file was left as it is")
-                            .arg(QString::fromStdString(capture.Errors()).trimmed()));
+      *error = FailureText(
+          name, QStringLiteral("its EXIF data is damaged (%1); the file was left as it is")
+                    .arg(QString::fromStdString(capture.Errors()).trimmed()));
       return false;
     }
     QString reason;
     if (!edit(*image, &reason)) {
-      *error = Failure(name, reason);
+      *error = FailureText(name, reason);
       return false;
     }
     const FieldSet intended = FieldsOf(image->exifData());
     image->writeMetadata();
     if (capture.HasError()) {
-      *error = Failure(name, QStringLiteral("writing the EXIF data failed (%1)")
-                                 .arg(QString::fromStdString(capture.Errors()).trimmed()));
+      *error = FailureText(name, QStringLiteral("writing the EXIF data failed (%1)")
+                                     .arg(QString::fromStdString(capture.Errors()).trimmed()));
       return false;
     }
     QByteArray result = IoBytes(image->io());
     if (result.isEmpty()) {
-      *error = Failure(name, "writing the EXIF data gave an empty file");
+      *error = FailureText(name, "writing the EXIF data gave an empty file");
       return false;
     }
     Exiv2::Image::AutoPtr check = OpenBytes(result, format.kind);
@@ -446,7 +445,7 @@ bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Ed
     }
     if (!lost.isEmpty()) {
       if (guard == Guard::kRefuse) {
-        *error = Failure(
+        *error = FailureText(
             name, QStringLiteral("%1; the file was left as it is").arg(LostFieldsText(lost)));
         return false;
       }
@@ -455,9 +454,10 @@ bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Ed
     *bytes = result;
     return true;
   } catch (const Exiv2::AnyError& e) {
-    *error = Failure(name, QStringLiteral("EXIF error (%1)").arg(QString::fromStdString(e.what())));
+    *error =
+        FailureText(name, QStringLiteral("EXIF error (%1)").arg(QString::fromStdString(e.what())));
   } catch (const std::exception& e) {
-    *error = Failure(name, QStringLiteral("EXIF error (%1)").arg(QString::fromUtf8(e.what())));
+    *error = FailureText(name, QStringLiteral("EXIF error (%1)").arg(QString::fromUtf8(e.what())));
   }
   return false;
 }
@@ -477,7 +477,7 @@ bool EditFile(const QString& path, const InPlaceOptions& options, const Edit& ed
   if (options.rebuild_thumbnail) {
     const QImage picture = StoredPicture(bytes);
     if (picture.isNull()) {
-      *err = Failure(path, "the picture cannot be decoded for its thumbnail");
+      *err = FailureText(path, "the picture cannot be decoded for its thumbnail");
       return false;
     }
     if (!EditBytes(
@@ -600,7 +600,7 @@ MetadataResult ReadFrom(const std::function<Exiv2::Image::AutoPtr()>& open, cons
     image = open();
   } catch (const Exiv2::AnyError& e) {
     if (e.code() == Exiv2::kerDataSourceOpenFailed) {
-      result.error = Failure(name, "cannot read the file");
+      result.error = FailureText(name, "cannot read the file");
     } else {
       result.damaged = true;
     }
@@ -634,7 +634,7 @@ MetadataResult ReadMetadata(const QString& path) {
   MetadataResult result;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
-    result.error = Failure(path, "the file does not exist");
+    result.error = FailureText(path, "the file does not exist");
     return result;
   }
   if (info.size() == 0) return {};  // no metadata to speak of
@@ -818,14 +818,14 @@ bool RebuildExifThumbnail(const QString& path, const QImage& picture, const InPl
   QImage source = picture;
   if (const ContentFormat format = IdentifyContent(bytes.left(kContentSniffBytes), path);
       format.kind != ContentKind::kJpeg) {
-    *err = format.IsPhoto() ? Failure(path, "not a JPEG file; its EXIF data cannot be changed")
+    *err = format.IsPhoto() ? FailureText(path, "not a JPEG file; its EXIF data cannot be changed")
                             : NotAPhotoError(path, format);
     return false;
   }
   if (source.isNull()) {
     source = StoredPicture(bytes);
     if (source.isNull()) {
-      *err = Failure(path, "the picture cannot be decoded for its thumbnail");
+      *err = FailureText(path, "the picture cannot be decoded for its thumbnail");
       return false;
     }
   }
@@ -845,7 +845,7 @@ bool ApplyExifThumbnail(QByteArray* jpeg, const QImage& picture, QString* error)
   QString* err = error ? error : &local_error;
   QImage source = picture.isNull() ? StoredPicture(*jpeg) : picture;
   if (source.isNull()) {
-    *err = Failure(Name({}), "the picture cannot be decoded for its thumbnail");
+    *err = FailureText(Name({}), "the picture cannot be decoded for its thumbnail");
     return false;
   }
   return EditBytes(
@@ -861,7 +861,7 @@ namespace internal {
 bool UprightAfterTurn(QByteArray* jpeg, const QSize& size, const QString& name, QString* error) {
   const MetadataResult read = ReadMetadataData(*jpeg);
   if (read.damaged) {
-    *error = Failure(name, "its EXIF data is damaged; the file was left as it is");
+    *error = FailureText(name, "its EXIF data is damaged; the file was left as it is");
     return false;
   }
   const PhotoMetadata& m = read.metadata;
@@ -914,7 +914,7 @@ bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* err
   QByteArray bytes = change.bytes();
   const MetadataResult read = ReadMetadataData(bytes);
   if (read.damaged) {
-    *err = Failure(path, "its EXIF data is damaged; the file was left as it is");
+    *err = FailureText(path, "its EXIF data is damaged; the file was left as it is");
     return false;
   }
   const int orientation = read.metadata.orientation;
@@ -924,7 +924,7 @@ bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* err
     bool cut = false;
     if (!internal::TransformJpeg(bytes, internal::OpForOrientation(orientation), &upright, &cut,
                                  nullptr, &reason)) {
-      *err = Failure(path, reason);
+      *err = FailureText(path, reason);
       return false;
     }
     bytes = upright;
@@ -979,7 +979,7 @@ bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOp
     }
   } catch (const Exiv2::AnyError& e) {
     if (e.code() == Exiv2::kerDataSourceOpenFailed) {
-      *err = Failure(source, "cannot read the file");
+      *err = FailureText(source, "cannot read the file");
       return false;
     }
     return true;  // a format without metadata, or none readable: nothing to carry
@@ -1032,7 +1032,7 @@ bool SaveImage(const QImage& image, const QString& path, const SaveOptions& opti
   QString reason;
   QByteArray bytes = EncodeImageData(image, ext, options.jpeg_quality, &reason);
   if (bytes.isEmpty()) {
-    *err = Failure(path, reason);
+    *err = FailureText(path, reason);
     return false;
   }
   static const QStringList kWithExif = {"jpg", "jpeg", "jpe", "jif", "jfif",
@@ -1045,12 +1045,12 @@ bool SaveImage(const QImage& image, const QString& path, const SaveOptions& opti
     QString copy_error, lost;
     copy.lost_fields = &lost;
     if (!CopyMetadata(options.metadata_source, &bytes, copy, &copy_error)) {
-      *err = Failure(path,
-                     QStringLiteral("the metadata could not be carried over: %1").arg(copy_error));
+      *err = FailureText(
+          path, QStringLiteral("the metadata could not be carried over: %1").arg(copy_error));
       return false;
     }
     if (!lost.isEmpty() && options.refuse_metadata_loss) {
-      *err = Failure(path, QStringLiteral("%1; the file was left as it is").arg(lost));
+      *err = FailureText(path, QStringLiteral("%1; the file was left as it is").arg(lost));
       return false;
     }
     if (options.lost_fields) *options.lost_fields = lost;
@@ -1059,7 +1059,8 @@ bool SaveImage(const QImage& image, const QString& path, const SaveOptions& opti
   const OutputWrite write = WriteOutputFile(
       path, bytes, options.replace_existing ? ExistingOutput::kReplace : ExistingOutput::kKeep);
   if (options.existed) *options.existed = write.existed;
-  if (write.existed) *err = Failure(path, "a file of this name appeared meanwhile and was kept");
+  if (write.existed)
+    *err = FailureText(path, "a file of this name appeared meanwhile and was kept");
   if (!write.ok && !write.existed) *err = write.error;
   return write.ok;
 }

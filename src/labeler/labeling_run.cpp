@@ -9,12 +9,13 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "batch/output_names.h"
+#include "batch/run_questions.h"
 #include "core/rounding.h"
 #include "imaging/codec.h"
+#include "imaging/failure.h"
 #include "imaging/metadata.h"
 #include "labeler/label_text.h"
-#include "tools/output_names.h"
-#include "tools/run_questions.h"
 
 namespace velmora {
 
@@ -92,10 +93,6 @@ bool InRange(const LabelingOptions& options, int index) {
   return !options.this_picture_only || index == options.current_photo;
 }
 
-QString Failure(const QString& path, const QString& reason) {
-  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
 // The picture without its alpha channel: the colours stay as stored, nothing is blended.
 QImage DropAlpha(const QImage& image) {
   if (!image.hasAlphaChannel()) return image;
@@ -137,7 +134,8 @@ std::vector<PlannedPhoto> PlanLabelingRun(const LabelingOptions& options, bool o
     if (output) p.output = *output;
     if (!size || size->isEmpty()) {
       p.step = PlannedStep::kUnreadable;
-      p.reason = error.isEmpty() ? Failure(photo.path, QStringLiteral("cannot be read")) : error;
+      p.reason =
+          error.isEmpty() ? FailureText(photo.path, QStringLiteral("cannot be read")) : error;
     } else if (!RunLabelsPhoto(look.fractions, look.orientation, *size)) {
       p.size = *size;
       p.step = PlannedStep::kOtherOrientation;
@@ -176,8 +174,9 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   if (known && !known->isEmpty()) decode_options.target = CoverSize(*known, frame);
   DecodeResult decoded = DecodeImage(photo.path, decode_options);
   if (!decoded.ok()) {
-    result.error = decoded.error.isEmpty() ? Failure(photo.path, QStringLiteral("cannot be read"))
-                                           : decoded.error;
+    result.error = decoded.error.isEmpty()
+                       ? FailureText(photo.path, QStringLiteral("cannot be read"))
+                       : decoded.error;
     return result;
   }
   const QSize size = decoded.original_size.isEmpty() ? decoded.image.size() : decoded.original_size;
@@ -199,7 +198,7 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   QImage image = DropAlpha(decoded.image);
   if (image.size() != cover) image = Resample(image, cover, look.filter);
   if (image.isNull()) {
-    result.error = Failure(photo.path, QStringLiteral("could not be resampled"));
+    result.error = FailureText(photo.path, QStringLiteral("could not be resampled"));
     return result;
   }
   image = image.copy(CropWindow(cover, frame));
@@ -214,7 +213,7 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   // TurboJPEG takes 1..100; the slider's 0 writes the lowest quality there is.
   QByteArray jpeg = EncodeJpeg(image, std::clamp(look.jpeg_quality, 1, 100));
   if (jpeg.isEmpty()) {
-    result.error = Failure(photo.path, QStringLiteral("could not be encoded as JPEG"));
+    result.error = FailureText(photo.path, QStringLiteral("could not be encoded as JPEG"));
     return result;
   }
   CopyMetadataOptions metadata;
@@ -224,7 +223,7 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   QString error;
   if (!CopyMetadata(photo.path, &jpeg, metadata, &error)) {
     result.error =
-        error.isEmpty() ? Failure(photo.path, QStringLiteral("EXIF data not copied")) : error;
+        error.isEmpty() ? FailureText(photo.path, QStringLiteral("EXIF data not copied")) : error;
     return result;
   }
   result.outcome = PhotoOutcome::kWritten;
@@ -235,21 +234,96 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
 
 LabelingRun::LabelingRun(LabelingOptions options, OverwriteDecider& decider,
                          LabelingCallbacks callbacks)
-    : options_(std::move(options)), decider_(decider), callbacks_(std::move(callbacks)) {}
+    : options_(std::move(options)),
+      decider_(decider),
+      callbacks_(std::move(callbacks)),
+      batch_(options_.threads) {}
 
 namespace {
 
-// One photo between its decision and its commit.
-struct Slot {
-  bool silent = false;  // skipped unseen: no progress
-  bool ready = false;
-  PhotoOutcome outcome = PhotoOutcome::kFailed;
-  QString output;
-  bool replace = false;  // the output exists (or is planned) and may be overwritten
-  QString error;
-  QString lost_fields;
-  QByteArray jpeg;
+// The labeling run as a client of the batch run: one output per photo, of the preview's
+// orientation.
+class LabelingClient : public BatchClient {
+ public:
+  LabelingClient(const LabelingOptions& options, OverwriteDecider& decider)
+      : options_(options), decider_(decider) {}
+
+  BatchDecision Decide(int i) override {
+    BatchDecision d;
+    const LabelingPhoto& photo = options_.photos[i];
+    d.reads = photo.path;
+    if (!InRange(options_, i)) {
+      d.step = BatchDecision::Step::kIgnore;
+      return d;
+    }
+    if (RunSkipsRecordedSize(options_.look.fractions, options_.look.orientation,
+                             photo.recorded_size)) {
+      d.step = BatchDecision::Step::kSkipUnseen;
+      d.skip = SkipReason::kOtherOrientation;
+      return d;
+    }
+    QString error;
+    const std::optional<QString> output =
+        LabelingOutputName(options_.save_folder, photo.path, options_.suffix, &error);
+    if (!output) {
+      d.step = BatchDecision::Step::kFail;
+      d.reason = error;
+      return d;
+    }
+    // An output written by an earlier photo of this run counts as existing.
+    bool replace = false;
+    if (planned_.ExistsOrPlanned(*output)) {
+      if (!decider_.MayOverwrite(i, *output)) {
+        d.step = BatchDecision::Step::kSkip;
+        d.skip = SkipReason::kExisting;
+        return d;
+      }
+      replace = true;
+    }
+    planned_.Plan(*output);
+    d.outputs.push_back({*output, replace});
+    return d;
+  }
+
+  BatchResult Process(int i, const BatchDecision& d) override {
+    LabeledPhoto labeled = LabelOnePhoto(options_.photos[i], options_.look);
+    if (labeled.outcome == PhotoOutcome::kOtherOrientation) {
+      return BatchResult::Skipped(SkipReason::kOtherOrientation);
+    }
+    if (labeled.outcome != PhotoOutcome::kWritten) return BatchResult::Failed(labeled.error);
+    // Never through a link at the name; without leave to overwrite, a file that appeared since
+    // the photo was decided stays, and the photo counts as skipped.
+    const BatchOutput& output = d.outputs.front();
+    const OutputWrite write =
+        WriteOutputFile(output.path, labeled.jpeg,
+                        output.replace ? ExistingOutput::kReplace : ExistingOutput::kKeep);
+    if (write.existed) return BatchResult::Skipped(SkipReason::kExisting);
+    if (!write.ok) return BatchResult::Failed(write.error);
+    BatchResult result = BatchResult::Written();
+    if (!labeled.lost_fields.isEmpty()) {
+      result.warning = FailureText(options_.photos[i].path, labeled.lost_fields);
+    }
+    return result;
+  }
+
+ private:
+  const LabelingOptions& options_;
+  OverwriteDecider& decider_;
+  PlannedOutputs planned_;
 };
+
+PhotoOutcome OutcomeOf(const BatchProgress& p) {
+  switch (p.outcome) {
+    case BatchResult::Outcome::kWritten:
+      return PhotoOutcome::kWritten;
+    case BatchResult::Outcome::kFailed:
+      return PhotoOutcome::kFailed;
+    case BatchResult::Outcome::kSkipped:
+      break;
+  }
+  return p.skip == SkipReason::kExisting ? PhotoOutcome::kExisting
+                                         : PhotoOutcome::kOtherOrientation;
+}
 
 }  // namespace
 
@@ -267,119 +341,32 @@ LabelingSummary LabelingRun::Run() {
   }
   const int count = static_cast<int>(options_.photos.size());
   const int last_index = count - 1;
-
-  const int threads =
-      std::max(1, options_.threads > 0 ? options_.threads : QThread::idealThreadCount());
-  QThreadPool pool;
-  pool.setMaxThreadCount(threads);
-  const int window = 2 * threads;  // photos decided but not yet committed
-
-  std::vector<Slot> slots(count);
-  std::mutex mutex;
-  std::condition_variable done;
-  PlannedOutputs planned;
-  QElapsedTimer timer;
-  timer.start();
-
-  int next = 0;
-  int in_flight = 0;
-  auto decide = [&](int i) {
-    Slot& slot = slots[i];
-    const LabelingPhoto& photo = options_.photos[i];
-    if (!keep_running_.load() || !InRange(options_, i) ||
-        RunSkipsRecordedSize(look.fractions, look.orientation, photo.recorded_size)) {
-      slot.silent = true;
-      slot.ready = true;
-      return;
+  LabelingClient client(options_, decider_);
+  BatchCallbacks callbacks;
+  callbacks.started = [&](int i) {
+    if (callbacks_.photo_started && InRange(options_, i) &&
+        !RunSkipsRecordedSize(look.fractions, look.orientation, options_.photos[i].recorded_size)) {
+      callbacks_.photo_started(i, FileNameOf(options_.photos[i].path));
     }
-    if (callbacks_.photo_started) callbacks_.photo_started(i, FileNameOf(photo.path));
-    QString error;
-    const std::optional<QString> output =
-        LabelingOutputName(options_.save_folder, photo.path, options_.suffix, &error);
-    if (!output) {
-      slot.error = error;
-      slot.ready = true;
-      return;
-    }
-    // An output written by an earlier photo of this run counts as existing.
-    if (planned.ExistsOrPlanned(*output)) {
-      if (!decider_.MayOverwrite(i, *output)) {
-        slot.outcome = PhotoOutcome::kExisting;
-        slot.ready = true;
-        return;
-      }
-      slot.replace = true;
-    }
-    planned.Plan(*output);
-    slot.output = *output;
-    ++in_flight;
-    pool.start([&, i] {
-      LabeledPhoto labeled = LabelOnePhoto(options_.photos[i], look);
-      std::lock_guard<std::mutex> lock(mutex);
-      Slot& s = slots[i];
-      s.outcome = labeled.outcome;
-      s.error = std::move(labeled.error);
-      s.jpeg = std::move(labeled.jpeg);
-      s.lost_fields = std::move(labeled.lost_fields);
-      s.ready = true;
-      done.notify_all();
-    });
   };
-
-  for (int i = 0; i < count; ++i) {
-    while (next < count && in_flight < window) decide(next++);
-    Slot slot;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      done.wait(lock, [&] { return slots[i].ready; });
-      slot = std::move(slots[i]);
-      slots[i] = Slot{};
-    }
-    if (!slot.output.isEmpty()) --in_flight;
-    if (slot.silent) continue;
-
+  callbacks.progress = [&](const BatchProgress& p) {
+    if (!callbacks_.progress) return;
     LabelingProgress progress;
-    progress.index = i;
+    progress.index = p.index;
     progress.last_index = last_index;
-    progress.outcome = slot.outcome;
-    if (slot.outcome == PhotoOutcome::kWritten) {
-      // Never through a link at the name; without leave to overwrite, a file that appeared
-      // since the photo was decided stays, and the photo counts as skipped.
-      const OutputWrite write = WriteOutputFile(
-          slot.output, slot.jpeg, slot.replace ? ExistingOutput::kReplace : ExistingOutput::kKeep);
-      if (write.ok) {
-        progress.output_path = slot.output;
-        progress.counter_text = QStringLiteral("%1/%2").arg(i).arg(last_index);
-        ++summary.written;
-        if (!slot.lost_fields.isEmpty() && callbacks_.warning) {
-          callbacks_.warning(Failure(options_.photos[i].path, slot.lost_fields));
-        }
-      } else if (write.existed) {
-        progress.outcome = PhotoOutcome::kExisting;
-        ++summary.existing;
-      } else {
-        progress.outcome = PhotoOutcome::kFailed;
-        slot.error = write.error.isEmpty()
-                         ? Failure(slot.output, QStringLiteral("cannot be written"))
-                         : write.error;
-      }
-    } else if (slot.outcome == PhotoOutcome::kExisting) {
-      ++summary.existing;
-    } else if (slot.outcome == PhotoOutcome::kOtherOrientation) {
-      ++summary.other_orientation;
+    progress.outcome = OutcomeOf(p);
+    if (progress.outcome == PhotoOutcome::kWritten) {
+      progress.output_path = p.outputs.value(0);
+      progress.counter_text = QStringLiteral("%1/%2").arg(p.index).arg(last_index);
     }
-    if (progress.outcome == PhotoOutcome::kFailed) {
-      ++summary.failed;
-      const QString line =
-          QStringLiteral("Exception: %1 = %2").arg(i).arg(FileNameOf(options_.photos[i].path));
-      summary.exception_lines << line;
-      if (callbacks_.exception) callbacks_.exception(line, slot.error);
-    }
-    progress.remaining_seconds = RemainingSeconds(timer.elapsed(), last_index + 1, i);
-    if (callbacks_.progress) callbacks_.progress(progress);
-  }
-  pool.waitForDone();
-  summary.stopped = !keep_running_.load();
+    progress.remaining_seconds = p.remaining_seconds;
+    callbacks_.progress(progress);
+  };
+  callbacks.failed = [&](const Failure& failure, const QString& line) {
+    if (callbacks_.exception) callbacks_.exception(line, failure.Text());
+  };
+  callbacks.warning = callbacks_.warning;
+  static_cast<BatchSummary&>(summary) = batch_.Run(count, client, callbacks);
   return summary;
 }
 

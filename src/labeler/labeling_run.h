@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "batch/batch_run.h"
 #include "core/app_state.h"
 #include "core/dates.h"
 #include "core/settings.h"
@@ -130,13 +131,8 @@ struct LabelingCallbacks {
   std::function<void(const QString& message)> warning;
 };
 
-struct LabelingSummary {
-  int written = 0;
-  int existing = 0;
-  int other_orientation = 0;
-  int failed = 0;
-  bool stopped = false;  // KeepRunning was cleared
-  QStringList exception_lines;
+// What the run did: photos written, skipped by reason, failed with their reasons.
+struct LabelingSummary : BatchSummary {
   QString error;  // the run could not start (bad options); nothing was done
 };
 
@@ -178,8 +174,8 @@ class LabelingRun {
   LabelingRun(LabelingOptions options, OverwriteDecider& decider, LabelingCallbacks callbacks = {});
 
   // KeepRunning: cleared by the stop button from any thread. Photos already being worked on
-  // are finished; the rest are skipped.
-  std::atomic<bool>& keep_running() { return keep_running_; }
+  // are finished; the rest are not reached.
+  std::atomic<bool>& keep_running() { return batch_.keep_running(); }
 
   // Works through the photo list; returns when every photo is written, skipped or logged.
   LabelingSummary Run();
@@ -188,7 +184,7 @@ class LabelingRun {
   LabelingOptions options_;
   OverwriteDecider& decider_;
   LabelingCallbacks callbacks_;
-  std::atomic<bool> keep_running_{true};
+  BatchRun batch_;
 };
 
 }  // namespace velmora

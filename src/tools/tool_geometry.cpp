@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "batch/output_names.h"
 #include "core/rounding.h"
 #include "imaging/codec.h"
-#include "tools/output_names.h"
 
 namespace velmora {
 namespace {

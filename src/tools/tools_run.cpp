@@ -34,91 +34,6 @@ QString LogLine(int index, const QString& file_name) {
   return QStringLiteral("Exception: %1 = %2").arg(index).arg(file_name);
 }
 
-// Paths a job reads and writes, for ordering jobs that touch the same file.
-struct Hazards {
-  QHash<QString, int> last_writer;
-  QHash<QString, std::vector<int>> readers;
-
-  std::vector<int> Add(int job, const QString& read, const QStringList& writes) {
-    std::vector<int> deps;
-    const QString read_key = PlannedOutputs::Key(read);
-    if (auto it = last_writer.find(read_key); it != last_writer.end()) deps.push_back(*it);
-    for (const QString& w : writes) {
-      const QString key = PlannedOutputs::Key(w);
-      if (auto it = last_writer.find(key); it != last_writer.end()) deps.push_back(*it);
-      for (int r : readers.value(key)) deps.push_back(r);
-    }
-    readers[read_key].push_back(job);
-    for (const QString& w : writes) {
-      const QString key = PlannedOutputs::Key(w);
-      last_writer[key] = job;
-      readers.remove(key);
-    }
-    std::erase(deps, job);
-    return deps;
-  }
-};
-
-// Jobs handed to the workers in photo order, and the photos they have finished.
-class JobBoard {
- public:
-  explicit JobBoard(int count) : done_(count, false) {}
-
-  void Push(int job, std::vector<int> deps) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back({job, std::move(deps)});
-    work_cv_.notify_one();
-  }
-  void Close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    work_cv_.notify_all();
-  }
-  // The next job once every job it depends on is done; -1 when the board is closed and empty.
-  int Take() {
-    std::unique_lock lock(mutex_);
-    work_cv_.wait(lock, [&] { return closed_ || !queue_.empty(); });
-    if (queue_.empty()) return -1;
-    auto [job, deps] = std::move(queue_.front());
-    queue_.pop_front();
-    // Dependencies are earlier jobs, taken before this one, so this wait always ends.
-    done_cv_.wait(lock, [&] {
-      for (int d : deps) {
-        if (!done_[d]) return false;
-      }
-      return true;
-    });
-    return job;
-  }
-  // Marks a job done (by a worker or by the planner for a photo it settled itself).
-  void Finish(int job) {
-    std::lock_guard lock(mutex_);
-    done_[job] = true;
-    finished_.push_back(job);
-    done_cv_.notify_all();
-    event_cv_.notify_all();
-  }
-  // Jobs finished since the last call; waits up to `wait_ms` for one.
-  std::vector<int> Drain(int wait_ms) {
-    std::unique_lock lock(mutex_);
-    if (finished_.empty() && wait_ms > 0) {
-      event_cv_.wait_for(lock, std::chrono::milliseconds(wait_ms),
-                         [&] { return !finished_.empty(); });
-    }
-    std::vector<int> out(finished_.begin(), finished_.end());
-    finished_.clear();
-    return out;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable work_cv_, done_cv_, event_cv_;
-  std::deque<std::pair<int, std::vector<int>>> queue_;
-  std::vector<bool> done_;
-  std::deque<int> finished_;
-  bool closed_ = false;
-};
-
 }  // namespace
 
 DayNumber RenameDate(const QString& path) {
@@ -338,6 +253,105 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
   plan.outcome = ToolsPhotoOutcome::kWritten;
 }
 
+namespace {
+
+// The tools run as a client of the batch run.
+class ToolsClient : public BatchClient {
+ public:
+  using Plan = std::function<void(int, ToolsPhotoPlan&)>;
+  using Ask = std::function<bool(ToolsPhotoPlan&)>;
+  using Work = std::function<void(ToolsPhotoPlan&)>;
+  ToolsClient(std::vector<ToolsPhotoPlan>& plans, const QStringList& run_list, bool folder_ok,
+              const QString& save_folder, bool dry_run, std::atomic<bool>& keep_running, Plan plan,
+              Ask ask, Work work)
+      : plans_(plans),
+        run_list_(run_list),
+        folder_ok_(folder_ok),
+        save_folder_(save_folder),
+        dry_run_(dry_run),
+        keep_running_(keep_running),
+        plan_(std::move(plan)),
+        ask_(std::move(ask)),
+        work_(std::move(work)) {}
+
+  BatchDecision Decide(int q) override {
+    ToolsPhotoPlan& plan = plans_[q];
+    plan.index = q;
+    plan.source = run_list_[q];
+    BatchDecision d;
+    d.reads = plan.source;
+    if (!keep_running_) {
+      d.step = BatchDecision::Step::kStop;
+      return d;
+    }
+    if (!folder_ok_) {
+      plan.outcome = ToolsPhotoOutcome::kFailed;
+      plan.reason = QStringLiteral("the output folder \"%1\" does not exist").arg(save_folder_);
+      d.step = BatchDecision::Step::kFail;
+      d.reason = plan.reason;
+      return d;
+    }
+    plan_(q, plan);
+    if (plan.outcome == ToolsPhotoOutcome::kFailed) {
+      d.step = BatchDecision::Step::kFail;
+      d.reason = plan.reason;
+      return d;
+    }
+    if (plan.outcome == ToolsPhotoOutcome::kNoOutput) {
+      d.step = BatchDecision::Step::kSkip;
+      d.skip = SkipReason::kOtherOrientation;
+      return d;
+    }
+    if (!ask_(plan)) {
+      if (plan.outcome == ToolsPhotoOutcome::kStopped) {
+        // Cancel stops the run from this photo on; the photos before it still get written (the
+        // stop flag is cleared once they are).
+        d.step = BatchDecision::Step::kStop;
+      } else {
+        d.step = BatchDecision::Step::kSkip;
+        d.skip = SkipReason::kExisting;
+      }
+      return d;
+    }
+    if (dry_run_) {
+      d.step = BatchDecision::Step::kIgnore;  // planned and asked; nothing is written
+      return d;
+    }
+    for (const ToolsOutput& o : plan.outputs) d.outputs.push_back({o.path, o.replace});
+    return d;
+  }
+
+  BatchResult Process(int q, const BatchDecision&) override {
+    ToolsPhotoPlan& plan = plans_[q];
+    if (!keep_running_) {
+      plan.outcome = ToolsPhotoOutcome::kStopped;
+      return BatchResult::Skipped(SkipReason::kNotReached);
+    }
+    work_(plan);
+    switch (plan.outcome) {
+      case ToolsPhotoOutcome::kWritten:
+        return BatchResult::Written();
+      case ToolsPhotoOutcome::kSkippedExisting:
+        return BatchResult::Skipped(SkipReason::kExisting);
+      default:
+        return BatchResult::Failed(plan.reason);
+    }
+  }
+
+ private:
+  std::vector<ToolsPhotoPlan>& plans_;
+  const QStringList& run_list_;
+  bool folder_ok_;
+  QString save_folder_;
+  bool dry_run_;
+  std::atomic<bool>& keep_running_;
+  Plan plan_;
+  Ask ask_;
+  Work work_;
+};
+
+}  // namespace
+
 ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallbacks& callbacks) {
   ToolsRunReport report;
   const int count = static_cast<int>(run_list.size());
@@ -346,103 +360,38 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
   overwrite_.Reset();
   planned_.Clear();
   planned_sizes_.clear();
-  QElapsedTimer clock;
-  clock.start();
-
-  JobBoard board(count);
-  int done = 0;
-  auto settle = [&](const std::vector<int>& finished) {
-    for (int q : finished) {
-      ToolsPhotoPlan& plan = report.photos[q];
-      ++done;
-      if (plan.outcome == ToolsPhotoOutcome::kFailed) {
-        const QString line = LogLine(q, FileNameOf(plan.source));
-        report.log << line;
-        if (callbacks.failed) callbacks.failed(line, plan.reason);
-      }
-      if (callbacks.progress) {
-        callbacks.progress({q, done, count, FileNameOf(plan.source),
-                            RemainingSeconds(clock.elapsed(), count, done - 1)});
-      }
-    }
-  };
-
-  const int jobs =
-      std::max(1, std::min(settings_.jobs > 0 ? settings_.jobs : QThread::idealThreadCount(),
-                           std::max(1, count)));
-  std::vector<std::thread> workers;
-  if (!settings_.dry_run) {
-    for (int i = 0; i < jobs; ++i) {
-      workers.emplace_back([&] {
-        for (int q; (q = board.Take()) >= 0;) {
-          ToolsPhotoPlan& plan = report.photos[q];
-          if (keep_running_) {
-            Process(plan);
-          } else {
-            plan.outcome = ToolsPhotoOutcome::kStopped;
-          }
-          board.Finish(q);
-        }
-      });
-    }
-  }
 
   // Without an output folder every name would point at the file system's root. A dry run may
   // plan into a folder that a real run would create first.
   const bool folder_ok = !settings_.save_folder.isEmpty() &&
                          (settings_.dry_run || QFileInfo(settings_.save_folder).isDir());
-  Hazards hazards;
-  for (int q = 0; q < count; ++q) {
-    ToolsPhotoPlan& plan = report.photos[q];
-    plan.index = q;
-    plan.source = run_list[q];
-    if (!folder_ok) {
-      plan.outcome = ToolsPhotoOutcome::kFailed;
-      plan.reason =
-          QStringLiteral("the output folder \"%1\" does not exist").arg(settings_.save_folder);
-    } else if (!keep_running_ || overwrite_.cancelled()) {
-      // Cancel in a question stops the run from that photo on; the photos before it were
-      // settled already and still get written, as in a run that handles one photo at a time.
+  ToolsClient client(
+      report.photos, run_list, folder_ok, settings_.save_folder, settings_.dry_run, keep_running_,
+      [this](int q, ToolsPhotoPlan& plan) { PlanPhoto(q, plan.source, plan); },
+      [this](ToolsPhotoPlan& plan) { return AskQuestions(plan); },
+      [this](ToolsPhotoPlan& plan) { Process(plan); });
+  BatchCallbacks batch_callbacks;
+  batch_callbacks.progress = [&](const BatchProgress& p) {
+    if (callbacks.progress) {
+      callbacks.progress(
+          {p.index, p.done, count, FileNameOf(run_list[p.index]), p.remaining_seconds});
+    }
+  };
+  batch_callbacks.failed = [&](const Failure& failure, const QString& line) {
+    if (callbacks.failed) callbacks.failed(line, failure.Text());
+  };
+  batch_callbacks.pump = callbacks.pump;
+  BatchRun batch(settings_.jobs);
+  static_cast<BatchSummary&>(report) = batch.Run(count, client, batch_callbacks);
+  for (ToolsPhotoPlan& plan : report.photos) {
+    if (plan.source.isEmpty() ||
+        (plan.outcome == ToolsPhotoOutcome::kPending && !settings_.dry_run))
       plan.outcome = ToolsPhotoOutcome::kStopped;
-    } else {
-      PlanPhoto(q, run_list[q], plan);
-      if (plan.outcome == ToolsPhotoOutcome::kPending && AskQuestions(plan) && !settings_.dry_run) {
-        QStringList writes;
-        for (const ToolsOutput& o : plan.outputs) writes << o.path;
-        board.Push(q, hazards.Add(q, plan.source, writes));
-        settle(board.Drain(0));
-        if (callbacks.pump) callbacks.pump();
-        continue;
-      }
-    }
-    board.Finish(q);
-    settle(board.Drain(0));
-    if (callbacks.pump) callbacks.pump();
   }
-  board.Close();
-  while (done < count) {
-    settle(board.Drain(50));
-    if (callbacks.pump) callbacks.pump();
+  for (int q = 0; q < count; ++q) {
+    if (report.photos[q].source.isEmpty()) report.photos[q].source = run_list[q];
   }
-  for (std::thread& w : workers) w.join();
   if (overwrite_.cancelled()) keep_running_ = false;
-
-  for (const ToolsPhotoPlan& plan : report.photos) {
-    switch (plan.outcome) {
-      case ToolsPhotoOutcome::kWritten:
-        ++report.written;
-        report.files_written += static_cast<int>(plan.outputs.size());
-        break;
-      case ToolsPhotoOutcome::kFailed:
-        ++report.failed;
-        break;
-      case ToolsPhotoOutcome::kPending:  // a dry run's plan
-        break;
-      default:
-        ++report.skipped;
-        break;
-    }
-  }
   report.stopped = !keep_running_;
   return report;
 }

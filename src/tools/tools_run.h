@@ -15,10 +15,11 @@
 #include <functional>
 #include <vector>
 
+#include "batch/batch_run.h"
+#include "batch/output_names.h"
+#include "batch/run_questions.h"
 #include "core/dates.h"
 #include "imaging/file_write.h"
-#include "tools/output_names.h"
-#include "tools/run_questions.h"
 #include "tools/tool_geometry.h"
 
 namespace velmora {
@@ -84,14 +85,10 @@ struct ToolsRunCallbacks {
   std::function<void()> pump;
 };
 
-struct ToolsRunReport {
+// What the run did, photo by photo, and the batch run's summary (photos written, skipped by
+// reason, failed with their reasons).
+struct ToolsRunReport : BatchSummary {
   std::vector<ToolsPhotoPlan> photos;  // one per photo of the run list, in its order
-  int files_written = 0;
-  int written = 0;  // photos
-  int skipped = 0;  // photos: existing outputs, wrong orientation, stopped
-  int failed = 0;   // photos
-  bool stopped = false;
-  QStringList log;  // "Exception: %d = %s" lines
 };
 
 class ToolsRun {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "batch/output_names.h"
 #include "core/dates.h"
 #include "explorer/photo_info.h"
 #include "imaging/codec.h"
-#include "tools/output_names.h"
 
 namespace velmora {
 

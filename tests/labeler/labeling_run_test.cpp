@@ -1,6 +1,6 @@
 #include "labeler/labeling_run.h"
 
-#include "core/rounding.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,15 +8,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <map>
 
+#include "core/rounding.h"
+#include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
 #include "imaging/metadata.h"
-#include "fixtures/photo_fixtures.h"
 #include "labeler/label_layer.h"
 #include "test_util.h"
 
@@ -73,8 +71,9 @@ class LabelingRunTest : public ::testing::Test {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
       for (int x = 0; x < size.width(); ++x) {
-        image.setPixel(x, y, qRgb(60 + (x * 3 / size.width()) * 40, 80 + seed * 10,
-                                  (y * 90 / size.height()) + 20));
+        image.setPixel(
+            x, y,
+            qRgb(60 + (x * 3 / size.width()) * 40, 80 + seed * 10, (y * 90 / size.height()) + 20));
       }
     }
     const QString path = photos_ + "/" + name;
@@ -155,10 +154,11 @@ TEST_F(LabelingRunTest, LabelsThePhotosOfThePreviewOrientation) {
   const LabelingSummary summary = run.Run();
 
   EXPECT_EQ(summary.written, 1);
-  EXPECT_EQ(summary.failed, 1);
-  EXPECT_EQ(summary.other_orientation, 1);
+  EXPECT_EQ(summary.Failed(), 1);
+  // The tall photo (skipped unseen) and the square one (found after loading) alike.
+  EXPECT_EQ(summary.Skipped(SkipReason::kOtherOrientation), 2);
   EXPECT_FALSE(summary.stopped);
-  EXPECT_EQ(summary.exception_lines, QStringList{"Exception: 2 = broken.jpg"});
+  EXPECT_EQ(summary.log, QStringList{"Exception: 2 = broken.jpg"});
   ASSERT_EQ(recorder.reasons.size(), 1);
   EXPECT_TRUE(recorder.reasons[0].contains("broken.jpg")) << recorder.reasons[0].toStdString();
 
@@ -267,7 +267,7 @@ TEST_F(LabelingRunTest, ParallelRunWritesWhatOneAtATimeWrites) {
 
   EXPECT_EQ(a.written, 6);
   EXPECT_EQ(b.written, 6);
-  EXPECT_EQ(b.other_orientation, 2);
+  EXPECT_EQ(b.Skipped(SkipReason::kOtherOrientation), 2);
   for (int i = 0; i < 8; ++i) {
     if (i % 3 == 2) continue;
     const QString name = QString("/p%1_Framed.jpg").arg(i);
@@ -301,8 +301,7 @@ class ScriptedDecider : public OverwriteDecider {
 
 TEST_F(LabelingRunTest, ExistingOutputsAskInPhotoOrderAndPlannedNamesCount) {
   const QStringList paths = {
-      WriteJpeg("a.jpg", {600, 400}, 1),
-      WriteJpeg("b.jpg", {600, 400}, 2),
+      WriteJpeg("a.jpg", {600, 400}, 1), WriteJpeg("b.jpg", {600, 400}, 2),
       WriteJpeg("c.jpg", {600, 400}, 3),
       WriteJpeg("c.jpeg", {600, 400}, 4),  // same output name as c.jpg
   };
@@ -313,7 +312,7 @@ TEST_F(LabelingRunTest, ExistingOutputsAskInPhotoOrderAndPlannedNamesCount) {
   std::vector<PlannedStep> steps;
   for (const PlannedPhoto& p : PlanLabelingRun(options, false)) steps.push_back(p.step);
   EXPECT_EQ(steps, (std::vector<PlannedStep>{PlannedStep::kExisting, PlannedStep::kExisting,
-                                              PlannedStep::kWrite, PlannedStep::kExisting}));
+                                             PlannedStep::kWrite, PlannedStep::kExisting}));
   options.threads = 3;
   LabelingRun run(options, decider);
   const LabelingSummary summary = run.Run();
@@ -321,7 +320,7 @@ TEST_F(LabelingRunTest, ExistingOutputsAskInPhotoOrderAndPlannedNamesCount) {
   EXPECT_EQ(decider.asked, (std::vector<int>{0, 1, 3}));
   EXPECT_EQ(decider.outputs, (QStringList{"a_Framed.jpg", "b_Framed.jpg", "c_Framed.jpg"}));
   EXPECT_TRUE(decider.on_caller_thread);
-  EXPECT_EQ(summary.existing, 1);
+  EXPECT_EQ(summary.Skipped(SkipReason::kExisting), 1);
   EXPECT_EQ(summary.written, 3);
   EXPECT_EQ(test::ReadFile(out_ + "/a_Framed.jpg"), "old a");
   EXPECT_NE(test::ReadFile(out_ + "/b_Framed.jpg"), "old b");
@@ -386,8 +385,8 @@ TEST_F(LabelingRunTest, BadOptionsAndUnwritableOutputs) {
   slash.suffix = "/../x";
   LabelingRun run(slash, rule);
   const LabelingSummary summary = run.Run();
-  EXPECT_EQ(summary.failed, 1);
-  EXPECT_EQ(summary.exception_lines, QStringList{"Exception: 0 = a.jpg"});
+  EXPECT_EQ(summary.Failed(), 1);
+  EXPECT_EQ(summary.log, QStringList{"Exception: 0 = a.jpg"});
   EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
 }
 

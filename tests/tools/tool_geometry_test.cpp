@@ -1,10 +1,9 @@
 #include "tools/tool_geometry.h"
 
-#include "core/rounding.h"
-
 #include <gtest/gtest.h>
 
-#include "tools/output_names.h"
+#include "batch/output_names.h"
+#include "core/rounding.h"
 
 namespace velmora {
 namespace {

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "batch/fake_questions.h"
 #include "core/language_texts.h"
-#include "fake_questions.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
@@ -90,7 +90,7 @@ TEST_F(ToolsRunTest, SplitOfAMixedBatch) {
   const ToolsRunReport report = RunTools({wide, tall, square, sideways});
   EXPECT_EQ(OutFiles(), QStringList({"wide_Left.jpg", "wide_Right.jpg"}));
   EXPECT_EQ(report.written, 1);
-  EXPECT_EQ(report.skipped, 3);
+  EXPECT_EQ(report.Skipped(), 3);
   EXPECT_EQ(report.photos[1].outcome, ToolsPhotoOutcome::kNoOutput);
   EXPECT_EQ(report.photos[3].outcome, ToolsPhotoOutcome::kNoOutput);
   EXPECT_EQ(SizeOf(Out("wide_Left.jpg")), QSize(200, 300));
@@ -223,7 +223,7 @@ TEST_F(ToolsRunTest, FailuresAreLoggedAndTheRunGoesOn) {
   };
 
   const ToolsRunReport report = RunTools({bad, blocked, good});
-  EXPECT_EQ(report.failed, 2);
+  EXPECT_EQ(report.Failed(), 2);
   EXPECT_EQ(report.log, QStringList({"Exception: 0 = bad.jpg", "Exception: 1 = blocked.jpg"}));
   EXPECT_EQ(failed_lines, report.log);
   EXPECT_TRUE(report.photos[0].reason.contains(QStringLiteral("bad.jpg")));
@@ -236,7 +236,7 @@ TEST_F(ToolsRunTest, MissingOutputFolderWritesNothing) {
   for (const QString& folder : {QString(), dir_.filePath(QStringLiteral("gone"))}) {
     settings_.save_folder = folder;
     const ToolsRunReport report = RunTools({a});
-    EXPECT_EQ(report.failed, 1);
+    EXPECT_EQ(report.Failed(), 1);
     EXPECT_TRUE(report.photos[0].reason.contains(QStringLiteral("output folder")));
   }
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/a_copy.jpg")));
@@ -259,7 +259,8 @@ QMap<QString, QByteArray> RunAndCollect(const QStringList& sources, const QStrin
   std::atomic<bool> keep{false};
   const ToolsRunReport report = ToolsRun(s, texts, q, keep).Run(sources);
   for (const auto& photo : report.photos) {
-    EXPECT_EQ(photo.outcome, ToolsPhotoOutcome::kWritten) << photo.index << photo.reason.toStdString();
+    EXPECT_EQ(photo.outcome, ToolsPhotoOutcome::kWritten)
+        << photo.index << photo.reason.toStdString();
   }
   QMap<QString, QByteArray> files;
   for (const QString& f : QDir(folder).entryList(QDir::Files)) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "batch/output_names.h"
 #include "core/app_state.h"
 #include "core/frame_catalogue.h"
 #include "core/settings.h"
@@ -17,7 +18,6 @@
 #include "labeler/label_style.h"
 #include "labeler/labeling_run.h"
 #include "labeler/preview_geometry.h"
-#include "tools/output_names.h"
 #include "tools/ui/window_questions.h"
 
 class QCheckBox;

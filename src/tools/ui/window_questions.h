@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "tools/run_questions.h"
+#include "batch/run_questions.h"
 
 namespace velmora {
 

@@ -409,7 +409,7 @@ TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
   ASSERT_EQ(messages_.size(), 2u);  // the question, then the unreadable photo again
   EXPECT_EQ(messages_[0].text, "Some exist.\nOverwrite them?");
   EXPECT_EQ(tab.last_summary().written, 0);
-  EXPECT_EQ(tab.last_summary().existing, 2);
+  EXPECT_EQ(tab.last_summary().Skipped(SkipReason::kExisting), 2);
   messages_.clear();
   EXPECT_EQ(test::ReadFile(out_ + "/a_Framed.jpg"), before);
 

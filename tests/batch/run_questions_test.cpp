@@ -1,4 +1,4 @@
-#include "tools/run_questions.h"
+#include "batch/run_questions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/language_texts.h"
-#include "fake_questions.h"
+#include "batch/fake_questions.h"
 #include "test_util.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-#include "tools/run_questions.h"
+#include "batch/run_questions.h"
 
 namespace velmora::test {
 

@@ -1,4 +1,4 @@
-#include "tools/output_names.h"
+#include "batch/output_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/run_questions.h"
+#include "batch/run_questions.h"
 
 #include <QDir>
 #include <QFileInfo>

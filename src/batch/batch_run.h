@@ -1,0 +1,134 @@
+#pragma once
+
+// The one batch run behind every run that writes files made from photos: the labeling run and
+// the tools run are its clients. Each photo is decided on the calling thread in photo order
+// (questions, output names, skips with their reason), then made and written by a worker of the
+// pool. A photo waits for any earlier photo that writes a file it reads or writes, so what ends
+// up on disk is what one photo after the other would give. Everything the caller is told
+// (progress, failures, warnings) happens on the calling thread in photo order.
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "imaging/failure.h"
+
+namespace velmora {
+
+// Why a photo gave no file.
+enum class SkipReason {
+  kOtherOrientation,  // not of the orientation the run works on (or square)
+  kExisting,          // its output exists (or an earlier photo writes it) and stays
+  kNotReached,        // the run was stopped before it
+};
+
+// "other orientation", "existing", "not reached".
+QString SkipReasonText(SkipReason reason);
+
+// One file a photo gives.
+struct BatchOutput {
+  QString path;
+  bool replace = false;  // something is at the name (or planned there) and may be overwritten
+};
+
+// What the run does with a photo, decided before it is worked on.
+struct BatchDecision {
+  enum class Step {
+    kProcess,     // hand it to a worker
+    kSkip,        // report it as skipped for `skip`
+    kSkipUnseen,  // count it as skipped for `skip`, without a progress report
+    kFail,        // report `reason` as its failure
+    kIgnore,      // not part of the run at all ("This picture only" chose another)
+    kStop,        // Cancel: this photo and the rest are not reached
+  };
+  Step step = Step::kProcess;
+  SkipReason skip = SkipReason::kExisting;
+  QString reason;                    // kFail: names the file and what went wrong
+  QString reads;                     // the photo the worker reads
+  std::vector<BatchOutput> outputs;  // what the worker writes
+};
+
+// What a worker did with one photo.
+struct BatchResult {
+  enum class Outcome { kWritten, kSkipped, kFailed };
+  Outcome outcome = Outcome::kFailed;
+  SkipReason skip = SkipReason::kExisting;
+  QString error;    // kFailed: names the file and what went wrong
+  QString warning;  // written, but not everything came along (camera data fields)
+  static BatchResult Written() { return {Outcome::kWritten}; }
+  static BatchResult Skipped(SkipReason reason) { return {Outcome::kSkipped, reason}; }
+  static BatchResult Failed(QString error) {
+    return {Outcome::kFailed, SkipReason::kExisting, std::move(error)};
+  }
+};
+
+// A run's client: decides about each photo and makes its files.
+class BatchClient {
+ public:
+  virtual ~BatchClient() = default;
+  // Called on the run's thread, in photo order.
+  virtual BatchDecision Decide(int index) = 0;
+  // Called on a worker thread: makes the photo's files and writes them (see WriteOutputFile).
+  virtual BatchResult Process(int index, const BatchDecision& decision) = 0;
+};
+
+struct BatchProgress {
+  int index = 0;  // the photo just settled
+  int done = 0;   // photos settled so far, this one included
+  int count = 0;
+  BatchResult::Outcome outcome = BatchResult::Outcome::kWritten;
+  SkipReason skip = SkipReason::kExisting;
+  QStringList outputs;  // the files written
+  int remaining_seconds = 0;
+};
+
+struct BatchCallbacks {
+  // A photo is about to be decided (the window shows its name).
+  std::function<void(int index)> started;
+  // After each photo that was decided (not for kSkipUnseen and kIgnore), in photo order.
+  std::function<void(const BatchProgress&)> progress;
+  // A failed photo: its failure and the log line "Exception: %d = %s".
+  std::function<void(const Failure& failure, const QString& log_line)> failed;
+  // A photo was written with a warning, naming the photo.
+  std::function<void(const QString& message)> warning;
+  // Lets the caller's window handle its events (stop button, clock) while the run waits.
+  std::function<void()> pump;
+};
+
+struct BatchSummary {
+  int written = 0;        // photos
+  int files_written = 0;  // files (a split writes two per photo)
+  std::map<SkipReason, int> skipped;
+  std::vector<Failure> failures;
+  QStringList log;  // "Exception: %d = %s" lines
+  bool stopped = false;
+
+  int Skipped() const;
+  int Skipped(SkipReason reason) const;
+  int Failed() const { return static_cast<int>(failures.size()); }
+  // "16 written, 4 skipped (3 other orientation, 1 existing), 1 failed"; `written_word` is
+  // "written", or "would be written" for a plan.
+  QString Line(const QString& written_word = QStringLiteral("written")) const;
+};
+
+class BatchRun {
+ public:
+  // `threads` photos are worked on at once; 0 for one per core.
+  explicit BatchRun(int threads = 0) : threads_(threads) {}
+
+  // The stop flag: cleared by a stop button from any thread, or by a kStop decision. Photos
+  // already decided are finished; the rest are not reached.
+  std::atomic<bool>& keep_running() { return keep_running_; }
+
+  // Runs over photos 0..count-1; returns when every photo is settled.
+  BatchSummary Run(int count, BatchClient& client, const BatchCallbacks& callbacks = {});
+
+ private:
+  int threads_;
+  std::atomic<bool> keep_running_{true};
+};
+
+}  // namespace velmora
