@@ -58,10 +58,10 @@ struct BatchResult {
   SkipReason skip = SkipReason::kExisting;
   QString error;    // kFailed: names the file and what went wrong
   QString warning;  // written, but not everything came along (camera data fields)
-  static BatchResult Written() { return {Outcome::kWritten}; }
-  static BatchResult Skipped(SkipReason reason) { return {Outcome::kSkipped, reason}; }
+  static BatchResult Written() { return {Outcome::kWritten, SkipReason::kExisting, {}, {}}; }
+  static BatchResult Skipped(SkipReason reason) { return {Outcome::kSkipped, reason, {}, {}}; }
   static BatchResult Failed(QString error) {
-    return {Outcome::kFailed, SkipReason::kExisting, std::move(error)};
+    return {Outcome::kFailed, SkipReason::kExisting, std::move(error), {}};
   }
 };
 

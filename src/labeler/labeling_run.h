@@ -176,6 +176,8 @@ class LabelingRun {
   // KeepRunning: cleared by the stop button from any thread. Photos already being worked on
   // are finished; the rest are not reached.
   std::atomic<bool>& keep_running() { return batch_.keep_running(); }
+  // Callbacks set after construction, before Run().
+  void set_callbacks(LabelingCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
   // Works through the photo list; returns when every photo is written, skipped or logged.
   LabelingSummary Run();

@@ -9,8 +9,8 @@
 namespace velmora {
 
 struct LabelerTab::Job {
-  Job(LabelingOptions options, bool overwrite_all, LabelingCallbacks callbacks)
-      : decider(overwrite_all), run(std::move(options), decider, std::move(callbacks)) {}
+  Job(LabelingOptions options, bool overwrite_all)
+      : decider(overwrite_all), run(std::move(options), decider) {}
 
   OverwriteAllRule decider;
   LabelingRun run;

@@ -9,6 +9,7 @@
 
 #include "core/language_texts.h"
 #include "core/ui/message_box.h"
+#include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
 #include "core/ui/url_opener.h"
 #include "explorer/photo_list.h"
@@ -19,7 +20,7 @@
 namespace velmora {
 
 void LabelerTab::StartLabeling() {
-  if (state_.labeling_active || worker_) return;
+  if (state_.labeling_active || running()) return;
   const PhotoList* photos = Photos();
   if (!photos || photos->LastPhotoIndex() < 0) return;
   const LabelOrientation orientation = StoreLabelFractions();
@@ -37,8 +38,6 @@ void LabelerTab::StartLabeling() {
     if (services_.recorded_size) photo.recorded_size = services_.recorded_size(i);
     options.photos.push_back(photo);
   }
-  run_file_names_.clear();
-  for (const LabelingPhoto& photo : options.photos) run_file_names_ << FileNameOf(photo.path);
   options.current_photo = state_.current_photo;
   options.this_picture_only = this_only_box_->isChecked();
   options.save_folder = *folder;
@@ -62,93 +61,59 @@ void LabelerTab::StartLabeling() {
   if (!overwrite.proceed) return;
 
   SetStatus(QLatin1Char(' ') + texts_.Text(103) + QStringLiteral("..."));
-  progress_ = Dialogs().ShowProgressWindow(
-      texts_.Text(271) + QLatin1Char(':'), texts_.Text(272) + QLatin1Char(':'),
-      texts_.Text(273) + QLatin1Char(':'), photos->LastPhotoIndex());
-  if (progress_) {
-    progress_->value_label2->setText(state_.photo_folder);
-    progress_->value_label3->setText(state_.save_folder);
-  }
   start_button_->setEnabled(false);
   time_label_->show();
   state_.labeling_active = true;
-  state_.remaining_seconds = 0;
 
-  // Everything the run reports is shown on the window's thread, in the order it happened.
-  LabelingCallbacks callbacks;
-  callbacks.progress = [this](const LabelingProgress& p) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, p] {
-          state_.remaining_seconds = p.remaining_seconds;
-          if (!progress_) return;
-          // Photos are started ahead of the one finished; the window names the one that the
-          // counter counts, as a run of one photo after the other would.
-          progress_->value_label1->setText(run_file_names_.value(p.index));
-          if (!p.counter_text.isEmpty()) progress_->counter_label->setText(p.counter_text);
-          progress_->progress_gauge->setValue(p.index);
-        },
-        Qt::QueuedConnection);
-  };
-  failure_reasons_.clear();
-  callbacks.exception = [this](const QString& line, const QString& reason) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, line, reason] {
-          if (services_.add_dump_line) services_.add_dump_line(line);
-          failure_reasons_ << reason;
-        },
-        Qt::QueuedConnection);
-  };
-  job_ = std::make_unique<Job>(std::move(options), overwrite.overwrite_all, std::move(callbacks));
-  if (progress_) {
-    // The progress window clears the shared flag; the run has one of its own.
-    connect(progress_->stop_button, &QPushButton::clicked, this, [this] {
-      if (job_) job_->run.keep_running() = false;
-    });
-  }
-  Job* job = job_.get();
-  worker_ = QThread::create([this, job] {
+  QStringList file_names;
+  for (const LabelingPhoto& photo : options.photos) file_names << FileNameOf(photo.path);
+  auto job = std::make_shared<Job>(std::move(options), overwrite.overwrite_all);
+  RunRequest request;
+  request.caption1 = texts_.Text(271) + QLatin1Char(':');
+  request.caption2 = texts_.Text(272) + QLatin1Char(':');
+  request.caption3 = texts_.Text(273) + QLatin1Char(':');
+  request.source_folder = state_.photo_folder;
+  request.save_folder = state_.save_folder;
+  request.last_index = photos->LastPhotoIndex();
+  request.open_folder = services_.open_folder ? services_.open_folder() : true;
+  request.stop = [job] { job->run.keep_running() = false; };
+  Runs().Start(request, [job, file_names](RunReporter& reporter) -> BatchSummary {
+    LabelingCallbacks callbacks;
+    // Photos are started ahead of the one finished; the window names the one that the counter
+    // counts, as a run of one photo after the other would.
+    callbacks.progress = [&](const LabelingProgress& p) {
+      reporter.Progress(file_names.value(p.index), p.counter_text, p.index, p.remaining_seconds);
+    };
+    callbacks.exception = [&](const QString& line, const QString& reason) {
+      reporter.Failed(line, reason);
+    };
+    callbacks.warning = [&](const QString& message) { reporter.Warning(message); };
+    job->run.set_callbacks(std::move(callbacks));
     job->summary = job->run.Run();
-    QMetaObject::invokeMethod(
-        this, [this] { FinishLabeling(); }, Qt::QueuedConnection);
+    return job->summary;
   });
-  worker_->setObjectName(QStringLiteral("LabelingRun"));
-  worker_->start();
+  job_ = std::move(job);
+}
+
+RunController& LabelerTab::Runs() {
+  if (!runs_) {
+    runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
+    runs_->add_dump_line = services_.add_dump_line;
+    connect(runs_.get(), &RunController::finished, this, [this] { FinishLabeling(); });
+  }
+  return *runs_;
 }
 
 void LabelerTab::FinishLabeling() {
-  worker_->wait();
-  delete worker_;
-  worker_ = nullptr;
-  last_summary_ = std::move(job_->summary);
+  if (job_) last_summary_ = job_->summary;
   job_.reset();
-
   state_.labeling_active = false;
-  if (progress_) {
-    progress_->progress_gauge->setValue(0);
-    progress_->close();
-  }
   time_label_->hide();
   SetStatus(texts_.Text(101));
   start_button_->setEnabled(true);
-
   if (!last_summary_.error.isEmpty()) {
     ShowMessage(this, last_summary_.error, MessageType::kError, MessageButtons::kOk);
   }
-  // The log is hidden from the user, so the photos that could not be labeled are named once.
-  if (!failure_reasons_.isEmpty()) {
-    QStringList shown = failure_reasons_.mid(0, 10);
-    if (failure_reasons_.size() > 10) {
-      shown << QStringLiteral("... and %1 more").arg(failure_reasons_.size() - 10);
-    }
-    ShowMessage(this, shown.join(QLatin1Char('\n')), MessageType::kError, MessageButtons::kOk);
-  }
-  const bool open_folder = services_.open_folder ? services_.open_folder() : true;
-  if (!last_summary_.stopped && state_.keep_running && open_folder) {
-    OpenUrl(QUrl::fromLocalFile(state_.save_folder));
-  }
-  state_.keep_running = true;
   Q_EMIT labelingFinished();
 }
 

@@ -21,6 +21,7 @@
 #include "app/shell_hooks.h"
 #include "core/language_texts.h"
 #include "core/ui/roll_up_panel.h"
+#include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
 #include "explorer/photo_list.h"
 #include "labeler/label_text.h"
@@ -137,10 +138,7 @@ LabelerTab::LabelerTab(AppState& state, const LanguageTexts& texts, LabelerTabSe
 }
 
 LabelerTab::~LabelerTab() {
-  if (worker_) {
-    job_->run.keep_running() = false;
-    worker_->wait();
-  }
+  if (runs_) runs_->StopAndWait();
 }
 
 void LabelerTab::BuildControls() {

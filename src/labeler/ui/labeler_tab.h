@@ -13,6 +13,7 @@
 #include "core/app_state.h"
 #include "core/frame_catalogue.h"
 #include "core/settings.h"
+#include "core/ui/run_controller.h"
 #include "labeler/label_layer.h"
 #include "labeler/label_placement.h"
 #include "labeler/label_style.h"
@@ -131,7 +132,7 @@ class LabelerTab : public QWidget {
   float view_scale() const { return scale_; }
   const QString& label_text() const { return label_text_; }
   TextView* text_view() const { return text_view_; }
-  bool running() const { return worker_ != nullptr; }
+  bool running() const { return runs_ && runs_->active(); }
   const LabelingSummary& last_summary() const { return last_summary_; }
 
  Q_SIGNALS:
@@ -159,6 +160,7 @@ class LabelerTab : public QWidget {
   int LabelTextWidthWithBlank() const;
   void FinishLabeling();
   RunTimeDialogs& Dialogs();
+  RunController& Runs();
   void SetStatus(const QString& text);
 
   AppState& state_;
@@ -178,13 +180,9 @@ class LabelerTab : public QWidget {
   QColor last_dialog_color_ = Qt::black;  // the colour dialog opens with what it gave last
 
   struct Job;
-  std::unique_ptr<Job> job_;
-  QThread* worker_ = nullptr;
-  QPointer<ProgressWindow> progress_;
+  std::shared_ptr<Job> job_;  // the run in progress, shared with its worker
+  std::unique_ptr<RunController> runs_;
   LabelingSummary last_summary_;
-  QStringList failure_reasons_;
-  QStringList run_file_names_;  // of the run in progress, by photo index  // of the run in
-                                // progress, naming each photo that failed
 
   QWidget* panel6_ = nullptr;
   QWidget* label_panel_ = nullptr;

@@ -1,7 +1,5 @@
 #include "tools/ui/tools_tab.h"
 
-#include "tools/tools_run.h"
-
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,11 +22,13 @@
 #include "core/language_texts.h"
 #include "core/ui/message_box.h"
 #include "core/ui/roll_up_panel.h"
+#include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
 #include "core/ui/status_texts.h"
 #include "core/ui/url_opener.h"
 #include "explorer/photo_list.h"
 #include "labeler/label_text.h"
+#include "tools/tools_run.h"
 #include "tools/ui/panel_column.h"
 #include "tools/ui/tools_view_widget.h"
 
@@ -91,11 +91,11 @@ ToolsTab::ToolsTab(AppState& state, const LanguageTexts& texts, ToolsTabServices
 }
 
 ToolsTab::~ToolsTab() {
-  if (worker_) {
+  if (runs_ && runs_->active()) {
     // The window goes away during a run: stop it and let no question wait for this window.
     state_.keep_running = false;
-    job_->questions.Abandon();
-    worker_->wait();
+    if (job_) job_->questions.Abandon();
+    runs_->StopAndWait();
   }
 }
 
@@ -432,87 +432,55 @@ void ToolsTab::ProcessImages(bool selected_only) {
   settings.save_folder = *folder;
 
   const int count = static_cast<int>(run_list.size());
-  progress_ = Dialogs().ShowProgressWindow(texts_.Text(271) + QLatin1Char(':'),
-                                           texts_.Text(272) + QLatin1Char(':'),
-                                           texts_.Text(273) + QLatin1Char(':'), count - 1);
-  if (progress_) {
-    progress_->value_label2->setText(Get(services_.explorer_folder, state_.photo_folder));
-    progress_->value_label3->setText(state_.save_folder);
-  }
   label67_->show();
   process_all_->setEnabled(false);
   process_selected_->setEnabled(false);
   state_.tools_active = true;
-  state_.keep_running = true;
-  state_.remaining_seconds = 0;
 
-  job_ = std::make_unique<Job>(this, questions_, texts_, std::move(settings), state_.keep_running);
-  job_->run_list = run_list;
-  ToolsRunCallbacks callbacks;
-  callbacks.progress = [this, count](const ToolsRunProgress& p) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, p, count] {
-          state_.remaining_seconds = p.remaining_seconds;
-          if (!progress_) return;
-          // Photos finish in any order; the gauge counts them as a one-by-one run would.
-          progress_->value_label1->setText(p.file_name);
-          progress_->counter_label->setText(QStringLiteral("%1/%2").arg(p.done - 1).arg(count - 1));
-          progress_->progress_gauge->setValue(p.done - 1);
-        },
-        Qt::QueuedConnection);
-  };
-  callbacks.failed = [this](const QString& line, const QString&) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, line] {
-          if (services_.add_dump_line) services_.add_dump_line(line);
-        },
-        Qt::QueuedConnection);
-  };
-  Job* job = job_.get();
-  worker_ = QThread::create([this, job, callbacks] {
+  auto job =
+      std::make_shared<Job>(this, questions_, texts_, std::move(settings), state_.keep_running);
+  job->run_list = run_list;
+  RunRequest request;
+  request.caption1 = texts_.Text(271) + QLatin1Char(':');
+  request.caption2 = texts_.Text(272) + QLatin1Char(':');
+  request.caption3 = texts_.Text(273) + QLatin1Char(':');
+  request.source_folder = Get(services_.explorer_folder, state_.photo_folder);
+  request.save_folder = state_.save_folder;
+  request.last_index = count - 1;
+  request.open_folder = Get(services_.open_folder, true);
+  request.stop = [job] { job->questions.Abandon(); };
+  job_ = job;
+  Runs().Start(request, [job, count](RunReporter& reporter) -> BatchSummary {
+    ToolsRunCallbacks callbacks;
+    // Photos finish in any order; the gauge counts them as a one-by-one run would.
+    callbacks.progress = [&](const ToolsRunProgress& p) {
+      reporter.Progress(p.file_name, QStringLiteral("%1/%2").arg(p.done - 1).arg(count - 1),
+                        p.done - 1, p.remaining_seconds);
+    };
+    callbacks.failed = [&](const QString& line, const QString& reason) {
+      reporter.Failed(line, reason);
+    };
     job->report = job->run.Run(job->run_list, callbacks);
-    QMetaObject::invokeMethod(
-        this, [this] { FinishRun(); }, Qt::QueuedConnection);
+    return job->report;
   });
-  worker_->setObjectName(QStringLiteral("ToolsRun"));
-  worker_->start();
+}
+
+RunController& ToolsTab::Runs() {
+  if (!runs_) {
+    runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
+    runs_->add_dump_line = services_.add_dump_line;
+    connect(runs_.get(), &RunController::finished, this, [this] { FinishRun(); });
+  }
+  return *runs_;
 }
 
 void ToolsTab::FinishRun() {
-  worker_->wait();
-  delete worker_;
-  worker_ = nullptr;
-  last_report_ = std::move(job_->report);
+  if (job_) last_report_ = job_->report;
   job_.reset();
-  const ToolsRunReport& report = last_report_;
-
   state_.tools_active = false;
-  if (progress_) {
-    progress_->progress_gauge->setValue(0);
-    progress_->close();
-  }
   label67_->hide();
   process_all_->setEnabled(true);
   process_selected_->setEnabled(true);
-
-  // Photos that could not be read or written are named with the reason, once, at the end.
-  QStringList reasons;
-  for (const ToolsPhotoPlan& plan : report.photos) {
-    if (plan.outcome == ToolsPhotoOutcome::kFailed) reasons << plan.reason;
-  }
-  if (!reasons.isEmpty()) {
-    if (reasons.size() > 10) {
-      const qsizetype more = reasons.size() - 10;
-      reasons = reasons.mid(0, 10);
-      reasons << QStringLiteral("... and %1 more").arg(more);
-    }
-    ShowMessage(this, reasons.join(QLatin1Char('\n')), MessageType::kError, MessageButtons::kOk);
-  }
-  if (Get(services_.open_folder, true) && state_.keep_running) {
-    OpenUrl(QUrl::fromLocalFile(state_.save_folder));
-  }
   Q_EMIT runFinished();
 }
 

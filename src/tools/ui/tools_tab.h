@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "core/ui/run_controller.h"
 #include "tools/tool_geometry.h"
 #include "tools/tools_run.h"
 #include "tools/tools_view.h"
@@ -90,7 +91,7 @@ class ToolsTab : public QWidget {
   ToolOptions CropAndResizeChoices() const;
   RenameSettings Rename() const;
 
-  bool running() const { return worker_ != nullptr; }
+  bool running() const { return runs_ && runs_->active(); }
   ToolsView* view() const { return view_; }
   const ToolsRunReport& last_report() const { return last_report_; }
 
@@ -107,6 +108,7 @@ class ToolsTab : public QWidget {
   void BuildControls();
   void LayOut();
   void FinishRun();
+  RunController& Runs();
   void ApplyFilter(OrientationFilter filter, std::vector<ToolsViewEntry> entries);
   RunTimeDialogs& Dialogs();
   QString LabelDateText(DayNumber date) const;
@@ -119,9 +121,8 @@ class ToolsTab : public QWidget {
 
   // The run in progress.
   struct Job;
-  std::unique_ptr<Job> job_;
-  QThread* worker_ = nullptr;
-  QPointer<ProgressWindow> progress_;
+  std::shared_ptr<Job> job_;  // the run in progress, shared with its worker
+  std::unique_ptr<RunController> runs_;
   ToolsRunReport last_report_;
   quint64 filter_generation_ = 0;  // a newer filter choice wins over a slower earlier one
 

@@ -1,0 +1,127 @@
+#include "core/ui/run_controller.h"
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include "core/ui/message_box.h"
+#include "core/ui/run_time_dialogs.h"
+#include "core/ui/url_opener.h"
+
+namespace velmora {
+
+class RunController::Reporter : public RunReporter {
+ public:
+  explicit Reporter(RunController* controller) : controller_(controller) {}
+
+  void Progress(const QString& file_name, const QString& counter, int gauge,
+                int remaining_seconds) override {
+    Post([=](RunController& c) {
+      c.state_.remaining_seconds = remaining_seconds;
+      if (!c.progress_) return;
+      c.progress_->value_label1->setText(file_name);
+      if (!counter.isEmpty()) c.progress_->counter_label->setText(counter);
+      c.progress_->progress_gauge->setValue(gauge);
+    });
+  }
+  void Failed(const QString& log_line, const QString& reason) override {
+    Post([=](RunController& c) {
+      if (c.add_dump_line) c.add_dump_line(log_line);
+      c.failures_ << reason;
+    });
+  }
+  void Warning(const QString& message) override {
+    Post([=](RunController& c) { c.failures_ << message; });
+  }
+
+ private:
+  template <typename F>
+  void Post(F f) {
+    QMetaObject::invokeMethod(
+        controller_, [c = controller_, f] { f(*c); }, Qt::QueuedConnection);
+  }
+  RunController* controller_;
+};
+
+RunController::RunController(QWidget* window, RunTimeDialogs& dialogs, AppState& state)
+    : QObject(window),
+      window_(window),
+      dialogs_(dialogs),
+      state_(state),
+      keep_running_(state.keep_running) {
+  show_error = [this](const QString& text) {
+    ShowMessage(window_, text, MessageType::kError, MessageButtons::kOk);
+  };
+}
+
+RunController::~RunController() { StopAndWait(); }
+
+bool RunController::Start(const RunRequest& request, Work work) {
+  if (worker_) return false;
+  request_ = request;
+  failures_.clear();
+  keep_running_ = true;
+  state_.remaining_seconds = 0;
+  progress_ = dialogs_.ShowProgressWindow(request.caption1, request.caption2, request.caption3,
+                                          request.last_index);
+  if (progress_) {
+    progress_->value_label2->setText(request.source_folder);
+    progress_->value_label3->setText(request.save_folder);
+    connect(progress_->stop_button, &QPushButton::clicked, this, [this] {
+      keep_running_ = false;
+      if (request_.stop) request_.stop();
+    });
+  }
+  reporter_ = std::make_unique<Reporter>(this);
+  Reporter* reporter = reporter_.get();
+  worker_ = QThread::create([this, reporter, work = std::move(work)] {
+    BatchSummary summary = work(*reporter);
+    QMetaObject::invokeMethod(
+        this,
+        [this, summary = std::move(summary)]() mutable {
+          summary_ = std::move(summary);
+          Finish();
+        },
+        Qt::QueuedConnection);
+  });
+  worker_->setObjectName(QStringLiteral("Run"));
+  worker_->start();
+  return true;
+}
+
+void RunController::StopAndWait() {
+  if (!worker_) return;
+  keep_running_ = false;
+  if (request_.stop) request_.stop();
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+}
+
+void RunController::Finish() {
+  if (!worker_) return;
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  if (progress_) {
+    progress_->progress_gauge->setValue(0);
+    progress_->close();
+  }
+  const bool stopped = summary_.stopped || !keep_running_;
+  // The log is hidden from the user, so the photos that could not be done are named once.
+  if (!failures_.isEmpty() && show_error) {
+    QStringList shown = failures_.mid(0, 10);
+    if (failures_.size() > 10)
+      shown << QStringLiteral("... and %1 more").arg(failures_.size() - 10);
+    show_error(shown.join(QLatin1Char('\n')));
+  }
+  if (!stopped && request_.open_folder) OpenUrl(QUrl::fromLocalFile(request_.save_folder));
+  keep_running_ = true;
+  Q_EMIT finished(summary_, stopped);
+}
+
+}  // namespace velmora
