@@ -39,28 +39,17 @@ using vips::VOption;
 
 namespace {
 
-QString Ext(const QString& path_or_extension) {
-  const int dot = path_or_extension.lastIndexOf('.');
-  const int slash = path_or_extension.lastIndexOf('/');
-  if (dot < 0) return path_or_extension.toLower();
-  if (dot < slash) return QString();
-  return path_or_extension.mid(dot + 1).toLower();
-}
+QString Ext(const QString& path_or_extension) { return LowerExtension(path_or_extension); }
 
 const QStringList& RawExtensions() {
-  static const QStringList list = {"crw", "cr2", "dng", "nef", "raw", "raf", "x3f", "orf", "srf",
-                                   "mrw", "dcr", "bay", "pef", "sr2", "arw", "kdc", "mef", "3fr",
-                                   "k25", "erf", "cam", "cs1", "dc2", "dcs", "fff", "mdc", "mos",
-                                   "nrw", "ptx", "pxn", "rdc", "rw2", "rwl", "iiq", "srw"};
+  static const QStringList list = ExtensionsWith(kCameraRaw);
   return list;
 }
 
 // Formats libvips reads only through ImageMagick; that loader is never reached by content
 // sniffing, only by these extensions.
 const QStringList& MagickExtensions() {
-  static const QStringList list = {"pcx", "dcx", "ico", "cur", "tga",  "targa", "vda", "icb",
-                                   "vst", "pix", "psd", "psb", "wbmp", "wmf",   "bmp", "dib",
-                                   "rle", "pxm", "fax", "g3n", "g3f",  "xif"};
+  static const QStringList list = ExtensionsWith(kMagickOnly);
   return list;
 }
 
@@ -659,11 +648,7 @@ QByteArray EncodeImageData(const QImage& image, const QString& extension, int jp
   }
   try {
     internal::VipsView view = internal::WrapQImage(UnpremultipliedForSaving(image));
-    const bool alpha_formats = ext == "png" || ext == "webp" || ext == "tif" || ext == "tiff" ||
-                               ext == "gif" || ext == "heic" || ext == "heif" || ext == "avif" ||
-                               ext == "ico" || ext == "cur" || ext == "tga" || ext == "psd" ||
-                               ext == "jp2" || ext == "j2k" || ext == "jpc" || ext == "j2c";
-    VImage rgb = ToRgbForSaving(view, alpha_formats);
+    VImage rgb = ToRgbForSaving(view, ExtensionHas(ext, kKeepsAlpha));
     if (ext == "png") {
       return BlobToBytes(rgb.pngsave_buffer(VImage::option()->set("compression", 6)));
     }
@@ -766,42 +751,28 @@ QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* siz
 
 }  // namespace internal
 
-// ---- Extension lists ----
+// ---- Extension lists, drawn from the one format table ----
 
 const QStringList& PhotoExtensions() {
-  static const QStringList list = [] {
-    QStringList l = {"tif", "tiff", "fax", "g3n", "g3f", "xif", "gif", "jpg", "jpeg", "jpe", "jif",
-                     "pcx", "bmp", "dib", "rle", "ico", "cur", "png", "dcm", "dic", "dicom", "v2",
-                     "wmf", "emf", "tga", "targa", "vda", "icb", "vst", "pix", "pxm", "ppm", "pgm",
-                     "pbm", "wbmp", "jp2", "j2k", "jpc", "j2c", "dcx", "psd", "psb", "iev", "lyr",
-                     "all", "wdp", "hdp", "jxr",
-                     // Formats of today's cameras and phones that the platform reads too.
-                     "heic", "heif", "avif", "webp"};
-    l += RawExtensions();
-    return l;
-  }();
+  static const QStringList list = ExtensionsWith(kReadable);
   return list;
 }
 
 bool IsPhotoExtension(const QString& path_or_extension) {
-  return PhotoExtensions().contains(Ext(path_or_extension));
+  return ExtensionHas(path_or_extension, kReadable);
 }
 
 const QStringList& WritableExtensions() {
-  static const QStringList list = {"jpg",  "jpeg", "jpe",  "jif",  "jfif", "png",  "bmp",
-                                   "dib",  "tif",  "tiff", "webp", "gif",  "heic", "heif",
-                                   "avif", "jp2",  "j2k",  "jpc",  "j2c",  "ppm",  "pgm",
-                                   "pbm",  "pnm",  "ico",  "cur",  "tga",  "pcx",  "psd"};
+  static const QStringList list = ExtensionsWith(kWritable);
   return list;
 }
 
 bool IsJpegExtension(const QString& path_or_extension) {
-  static const QStringList list = {"jpg", "jpeg", "jpe", "jif", "jfif"};
-  return list.contains(Ext(path_or_extension));
+  return ExtensionHas(path_or_extension, kJpegFamily);
 }
 
 bool IsRawExtension(const QString& path_or_extension) {
-  return RawExtensions().contains(Ext(path_or_extension));
+  return ExtensionHas(path_or_extension, kCameraRaw);
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "imaging/formats.h"
 
 #include <QFile>
+#include <QStringList>
 #include <array>
 
 #include "imaging/file_write.h"
@@ -17,12 +18,6 @@ bool At(const QByteArray& head, int offset, const char* signature, int length) {
 template <int N>
 bool At(const QByteArray& head, int offset, const char (&signature)[N]) {
   return At(head, offset, signature, N - 1);
-}
-
-QString LowerExtension(const QString& path) {
-  const int dot = path.lastIndexOf('.');
-  if (dot < 0 || dot < path.lastIndexOf('/')) return {};
-  return path.mid(dot + 1).toLower();
 }
 
 ContentFormat Photo(ContentKind kind, const char* name) {
@@ -54,7 +49,69 @@ ContentFormat IsoMedia(const QByteArray& head) {
   return NotPhoto("QuickTime/MP4 video");
 }
 
+struct FormatRow {
+  const char* extensions;  // space-separated
+  unsigned traits;
+};
+
+// Every extension the program knows. Readable formats the photo list admits, writable ones the
+// encoder writes; most old formats come from the photo list of the first version and are read
+// through ImageMagick where libvips has no loader of its own.
+constexpr unsigned kRw = kReadable | kWritable;
+const FormatRow kFormats[] = {
+    {"jpg jpeg jpe jif", kRw | kCarriesExif | kJpegFamily},
+    {"jfif", kWritable | kCarriesExif | kJpegFamily},
+    {"png", kRw | kCarriesExif | kKeepsAlpha},
+    {"tif tiff", kRw | kCarriesExif | kKeepsAlpha},
+    {"webp", kRw | kCarriesExif | kKeepsAlpha},
+    {"heic heif avif", kRw | kKeepsAlpha},
+    {"gif", kRw | kKeepsAlpha},
+    {"jp2 j2k jpc j2c", kRw | kKeepsAlpha},
+    {"bmp dib", kRw | kMagickOnly},
+    {"rle", kReadable | kMagickOnly},
+    {"ico cur tga", kRw | kMagickOnly | kKeepsAlpha},
+    {"psd", kRw | kMagickOnly | kKeepsAlpha},
+    {"pcx", kRw | kMagickOnly},
+    {"targa vda icb vst pix psb wbmp wmf pxm fax g3n g3f xif dcx", kReadable | kMagickOnly},
+    {"ppm pgm pbm", kRw},
+    {"pnm", kWritable},
+    {"dcm dic dicom v2 emf iev lyr all wdp hdp jxr", kReadable},
+    {"crw cr2 dng nef raw raf x3f orf srf mrw dcr bay pef sr2 arw kdc mef 3fr k25 erf cam cs1 "
+     "dc2 dcs fff mdc mos nrw ptx pxn rdc rw2 rwl iiq srw",
+     kReadable | kCameraRaw},
+};
+
 }  // namespace
+
+QString LowerExtension(const QString& path_or_extension) {
+  const int dot = path_or_extension.lastIndexOf('.');
+  const int slash = path_or_extension.lastIndexOf('/');
+  if (dot < 0) return slash < 0 ? path_or_extension.toLower() : QString();
+  if (dot < slash) return QString();
+  return path_or_extension.mid(dot + 1).toLower();
+}
+
+QStringList ExtensionsWith(unsigned traits) {
+  QStringList list;
+  for (const FormatRow& row : kFormats) {
+    if ((row.traits & traits) != traits) continue;
+    list += QString::fromLatin1(row.extensions).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  }
+  return list;
+}
+
+bool ExtensionHas(const QString& path_or_extension, unsigned traits) {
+  const QString ext = LowerExtension(path_or_extension);
+  if (ext.isEmpty()) return false;
+  for (const FormatRow& row : kFormats) {
+    if ((row.traits & traits) != traits) continue;
+    for (const QString& e :
+         QString::fromLatin1(row.extensions).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (e == ext) return true;
+    }
+  }
+  return false;
+}
 
 bool ContentFormat::HasExivParser() const {
   switch (kind) {

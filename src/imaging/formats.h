@@ -62,6 +62,25 @@ ContentFormat IdentifyContent(const QByteArray& head, const QString& path = {});
 // when it cannot be read; the kind is then kUnknown.
 ContentFormat IdentifyFile(const QString& path, QString* error = nullptr);
 
+// What the program does with files of an extension; one table in formats.cpp holds them all,
+// and every extension list of the program is drawn from it.
+enum FormatTrait : unsigned {
+  kReadable = 1u << 0,     // the photo list admits it
+  kWritable = 1u << 1,     // EncodeImage writes it
+  kCarriesExif = 1u << 2,  // a written file carries the camera data of its source
+  kCameraRaw = 1u << 3,    // decoded by LibRaw, never written back
+  kMagickOnly = 1u << 4,   // read only through ImageMagick, by extension
+  kKeepsAlpha = 1u << 5,   // written with its transparency
+  kJpegFamily = 1u << 6,   // a JPEG by name
+};
+
+// The lower-case extensions (without the dot) that have every trait of `traits`.
+QStringList ExtensionsWith(unsigned traits);
+// Whether the extension of `path_or_extension` ("a/b.JPG", ".jpg" or "jpg") has every trait.
+bool ExtensionHas(const QString& path_or_extension, unsigned traits);
+// The lower-case extension of a path or an extension as given, without the dot.
+QString LowerExtension(const QString& path_or_extension);
+
 // "path: not a photo (QuickTime/MP4 video)".
 QString NotAPhotoError(const QString& path, const ContentFormat& format);
 

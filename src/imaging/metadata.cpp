@@ -1035,9 +1035,7 @@ bool SaveImage(const QImage& image, const QString& path, const SaveOptions& opti
     *err = FailureText(path, reason);
     return false;
   }
-  static const QStringList kWithExif = {"jpg", "jpeg", "jpe", "jif", "jfif",
-                                        "png", "webp", "tif", "tiff"};
-  if (!options.metadata_source.isEmpty() && kWithExif.contains(ext)) {
+  if (!options.metadata_source.isEmpty() && ExtensionHas(ext, kCarriesExif)) {
     CopyMetadataOptions copy;
     copy.new_size = image.size();
     // Only JPEG files carry an EXIF thumbnail.
