@@ -29,6 +29,7 @@
 #include "core/language_texts.h"
 #include "core/ui/message_box.h"
 #include "explorer/ui/new_date.h"
+#include "explorer/ui/viewer.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "test_util.h"
@@ -186,6 +187,13 @@ TEST_F(ExplorerTabTest, MessengerPhotosShowAndProposeTheDateInTheirNames) {
   EXPECT_EQ(Info()->item(8)->text(),
             texts_.Text(112) + " (" + texts_.Text(kDateSourceTextFileName) + "):");
   EXPECT_EQ(Info()->item(9)->text(), L(113, "2021:03:15"));
+  // The viewer says it too, under the camera data it lists.
+  tab_->MultiViewDblClick(wa);
+  const QStringList viewer_lines = Lines(tab_->viewer()->exif_list);
+  EXPECT_EQ(viewer_lines.size(), 38);
+  EXPECT_EQ(viewer_lines.last(), texts_.Text(112) + " (" + texts_.Text(kDateSourceTextFileName) +
+                                     "): 2021:03:15 12:00:00");
+  tab_->viewer()->hide();
 
   // The dialog proposes the day of the name: OK writes it into the camera data.
   PopupCommand(0, "Changedate1");
