@@ -79,13 +79,16 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   auto_sel_box_ =
       check(general, "AutoSelBox", " Autoselect the default Layer FX when I select a Photo FX");
   file_ext_box_ = check(general, "FileExtBox", " Turn off file extensions");
+  name_date_box_ = check(general, "NameDateBox",
+                         " Take dates from XMP and file names when the camera data has none");
+  name_date_box_->setChecked(true);
   overwrite_warning_ =
       Named(new QLabel(QStringLiteral("Warning: overwrite may occur !"), general), "Label62");
   overwrite_warning_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
   overwrite_warning_->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{folder_box_, warn_box_, auto_box_, delete_box_,
                                                     explorer_box_, auto_sel_box_, file_ext_box_,
-                                                    overwrite_warning_}) {
+                                                    overwrite_warning_, name_date_box_}) {
     gl->addWidget(w);
   }
   left->addWidget(general);
@@ -177,6 +180,7 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   connect(jpg_quality_bar_, &QSlider::valueChanged, this, [this] { SetPreferences(); });
   connect(explorer_box_, &QCheckBox::toggled, this, &SettingsTab::explorerStyleChanged);
   connect(file_ext_box_, &QCheckBox::toggled, this, [this] { TurnOffFileExt(); });
+  connect(name_date_box_, &QCheckBox::clicked, this, &SettingsTab::nameDatesChanged);
 }
 
 void SettingsTab::SetPreferences() {
@@ -204,6 +208,7 @@ void SettingsTab::LoadFromSettings(const Settings& s,
   jpg_quality_bar_->setValue(s.jpeg_quality);
   keep_exif_box_->setChecked(s.keep_exif);
   lossless_->setChecked(s.lossless);
+  name_date_box_->setChecked(s.name_dates);
   rb_[static_cast<int>(s.resample)]->setChecked(true);
 }
 
@@ -217,6 +222,7 @@ void SettingsTab::ReadInto(Settings* s) const {
   s->jpeg_quality = jpeg_quality();
   s->keep_exif = keep_exif();
   s->lossless = lossless();
+  s->name_dates = name_dates();
   s->resample = resample();
 }
 
@@ -251,6 +257,7 @@ bool SettingsTab::confirm_delete() const { return delete_box_->isChecked(); }
 bool SettingsTab::keep_exif() const { return keep_exif_box_->isChecked(); }
 bool SettingsTab::lossless() const { return lossless_->isChecked(); }
 bool SettingsTab::autoselect() const { return auto_sel_box_->isChecked(); }
+bool SettingsTab::name_dates() const { return name_date_box_->isChecked(); }
 int SettingsTab::jpeg_quality() const { return jpg_quality_bar_->value(); }
 
 ResampleChoice SettingsTab::resample() const {

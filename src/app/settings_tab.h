@@ -43,6 +43,7 @@ class SettingsTab : public QWidget {
   bool keep_exif() const;
   bool lossless() const;
   bool autoselect() const;
+  bool name_dates() const;
   int jpeg_quality() const;
   ResampleChoice resample() const;
 
@@ -58,6 +59,8 @@ class SettingsTab : public QWidget {
  Q_SIGNALS:
   // ExplorerBox was set (by the user or the settings load).
   void explorerStyleChanged(bool tree_style);
+  // NameDateBox was changed by the user: shooting dates read so far may be out of date.
+  void nameDatesChanged(bool on);
 
  private:
   QCheckBox* folder_box_;
@@ -67,6 +70,7 @@ class SettingsTab : public QWidget {
   QCheckBox* explorer_box_;
   QCheckBox* auto_sel_box_;
   QCheckBox* file_ext_box_;
+  QCheckBox* name_date_box_;
   QLabel* overwrite_warning_;
   QSlider* jpg_quality_bar_;
   QLabel* jpg_lbl_;

@@ -78,7 +78,8 @@ Photo LoadPhoto(const StartPictureSources& sources, int index) {
     DecodeResult decoded = DecodeImage(path, options);
     if (decoded.ok()) {
       photo.image = CoverFrame(decoded.image, kFrontPictureSize);
-      if (auto date = ParseExifDateTime(ShootingDateText(path))) photo.date = *date;
+      if (auto date = ParseExifDateTime(ShootingDateText(path, DateSources::kExifXmpName)))
+        photo.date = *date;
     }
   }
   if (photo.image.isNull()) photo.image = DrawnScene(index, kFrontPictureSize);

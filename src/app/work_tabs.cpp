@@ -68,6 +68,7 @@ void InstallWorkTabs(MainProgram& window) {
   tools_services.show_warnings = labeler_services.show_warnings;
   tools_services.open_folder = labeler_services.open_folder;
   tools_services.date_format = [labeler] { return labeler->style().date_format; };
+  tools_services.name_dates = [settings] { return settings->name_dates(); };
   tools_services.add_dump_line = labeler_services.add_dump_line;
   tools_services.hover_changed = [explorer](int index) { explorer->SetHover(index); };
   tools_services.dialogs = &window.dialogs();
@@ -76,6 +77,11 @@ void InstallWorkTabs(MainProgram& window) {
   QObject::connect(
       tools->view(), &ToolsView::photoDoubleClicked, explorer,
       [explorer, tools](int index) { explorer->MultiViewDblClick(tools->view()->PhotoAt(index)); });
+
+  // Dates read under the other rule would stay in the summary, the sorts and the labels.
+  QObject::connect(settings, &SettingsTab::nameDatesChanged, explorer, [&window, explorer] {
+    if (window.state().startup_complete) explorer->RefreshViewer();
+  });
 
   explorer->links.fill_tools_view = [tools](const QStringList& photos, bool append) {
     tools->LoadPhotos(photos, append);

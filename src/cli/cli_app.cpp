@@ -21,6 +21,8 @@ const char kUsage[] =
     "  info [--json] [--subdirs] PATH...   photo information and the folder summary\n"
     "  rotate cw|ccw|180 [--no-lossless] FILE...\n"
     "  set-date \"yyyy:mm:dd hh:mm:ss\" FILE...\n"
+    "  set-date --from-name [--dry-run] [--subdirs] PATH...   the date a photo's XMP or name\n"
+    "                       holds, for photos whose camera data has none\n"
     "  update-thumbnail FILE...\n"
     "  strip-exif FILE...\n"
     "  label PATH... -o DIR [options]   the labeling run (see the CLI documentation)\n"

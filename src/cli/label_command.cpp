@@ -52,6 +52,8 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   QString valign = QStringLiteral("bottom");
   bool dry_run = false, overwrite = false, subdirs = false, replace_originals = false;
   bool auto_enlarge = settings.auto_enlarge, force_dutch = settings.force_dutch;
+  DateSources date_sources =
+      settings.name_dates ? DateSources::kExifXmpName : DateSources::kExifOnly;
   int quality = settings.jpeg_quality;
   ResampleChoice filter = settings.resample;
   QStringList paths;
@@ -145,6 +147,8 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       subdirs = true;
     else if (a.Is("--dry-run"))
       dry_run = true;
+    else if (a.Is("--no-name-dates"))
+      date_sources = DateSources::kExifOnly;
     else if (a.current().startsWith(QLatin1String("--")))
       a.Unknown();
     else
@@ -175,7 +179,7 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   QStringList shooting;
   std::vector<QSize> sizes;
   for (const QString& p : photos) {
-    shooting << ShootingDateText(p);
+    shooting << ShootingDateText(p, date_sources);
     sizes.push_back(ReadImageSize(p).value_or(QSize()));
   }
   const QLocale locale = QLocale::system();

@@ -54,6 +54,83 @@ int ForEachFile(const CliContext& ctx, const QStringList& files,
 
 QString SummaryDate(DayNumber d) { return ExifDateTimeText(d); }
 
+// The settings file's date rule; without an installation the default a new one has (on).
+DateSources SettingsDateSources(const CliContext& ctx) {
+  if (!InstallationComplete(ctx.folders)) return DateSources::kExifXmpName;
+  return LoadSettings(IniFile(ctx.folders.SettingsFile()), QString()).name_dates
+             ? DateSources::kExifXmpName
+             : DateSources::kExifOnly;
+}
+
+// set-date --from-name [--dry-run] PATH...: writes the date that a photo's XMP or file name
+// holds into its camera data, for photos whose camera data has no date. A photo with one keeps
+// it, whatever its name says.
+int SetDateFromNameCommand(const CliContext& ctx, const QStringList& args) {
+  bool dry_run = false, subdirs = false;
+  QStringList paths;
+  for (const QString& a : args) {
+    if (a == QLatin1String("--dry-run"))
+      dry_run = true;
+    else if (a == QLatin1String("--subdirs"))
+      subdirs = true;
+    else if (a.startsWith(QLatin1String("--"))) {
+      ctx.Error(QStringLiteral("set-date: unknown option %1").arg(a));
+      return kExitUsage;
+    } else
+      paths << a;
+  }
+  int status = kExitOk;
+  const QStringList photos = CollectPhotos(ctx, paths, subdirs, &status);
+  if (status == kExitUsage) return status;
+  int written = 0, skipped = 0, failed = 0;
+  for (const QString& p : photos) {
+    const MetadataResult meta = ReadMetadata(p);
+    if (!meta.ok()) {
+      ctx.Fail(p, meta.error.startsWith(p + QStringLiteral(": ")) ? meta.error.mid(p.size() + 2)
+                                                                  : meta.error);
+      ++failed;
+      continue;
+    }
+    const ShootingDate found =
+        ChooseShootingDate(meta.metadata, p, FileDateText(p), DateSources::kExifXmpName);
+    if (found.source == DateSource::kExif) {
+      *ctx.out << p << ": kept: " << found.text << " (camera data)\n";
+      ++skipped;
+      continue;
+    }
+    if (found.source == DateSource::kFileDate) {
+      *ctx.out << p << ": skipped: no date in its XMP or file name\n";
+      ++skipped;
+      continue;
+    }
+    const QString old_text = meta.metadata.date_time_original.isEmpty()
+                                 ? QStringLiteral("none")
+                                 : meta.metadata.date_time_original;
+    const QString change = QStringLiteral("%1: %2 \u2192 %3 (%4)")
+                               .arg(p, old_text, found.text, DateSourceKey(found.source));
+    if (dry_run) {
+      *ctx.out << change << '\n';
+      ++written;
+      continue;
+    }
+    const OperationResult r = SetShootingDate(p, found.text);
+    if (!r.ok) {
+      ctx.Fail(p,
+               r.error.startsWith(p + QStringLiteral(": ")) ? r.error.mid(p.size() + 2) : r.error);
+      ++failed;
+      continue;
+    }
+    *ctx.out << change << '\n';
+    ++written;
+  }
+  *ctx.out << QStringLiteral("%1 %2, %3 skipped, %4 failed\n")
+                  .arg(written)
+                  .arg(dry_run ? QStringLiteral("would be written") : QStringLiteral("written"))
+                  .arg(skipped)
+                  .arg(failed);
+  return failed > 0 ? kExitSomeFailed : status;
+}
+
 }  // namespace
 
 int InfoCommand(const CliContext& ctx, const QStringList& args) {
@@ -74,10 +151,11 @@ int InfoCommand(const CliContext& ctx, const QStringList& args) {
   QStringList photos = CollectPhotos(ctx, paths, subdirs, &status);
   if (status == kExitUsage) return status;
   const LanguageTexts texts = CliTexts(ctx);
+  const DateSources sources = SettingsDateSources(ctx);
   QStringList shooting;
   QJsonArray array;
   for (const QString& p : photos) {
-    PhotoFacts f = ReadPhotoFacts(p);
+    PhotoFacts f = ReadPhotoFacts(p, sources);
     if (!f.error.isEmpty()) {
       ctx.Error(f.error);
       status = kExitSomeFailed;
@@ -98,6 +176,7 @@ int InfoCommand(const CliContext& ctx, const QStringList& args) {
                                {"longitude", static_cast<double>(pos.longitude)},
                                {"date_time_original", f.date_time_original},
                                {"shooting_date", f.shooting_date},
+                               {"date_source", DateSourceKey(f.date_source)},
                                {"file_date", f.file_date}});
     } else {
       for (const QString& line : InfoLines(texts, f)) *ctx.out << line.trimmed() << '\n';
@@ -152,6 +231,11 @@ int RotateCommandCli(const CliContext& ctx, const QStringList& args) {
 }
 
 int SetDateCommand(const CliContext& ctx, const QStringList& args) {
+  if (args.contains(QStringLiteral("--from-name"))) {
+    QStringList rest = args;
+    rest.removeAll(QStringLiteral("--from-name"));
+    return SetDateFromNameCommand(ctx, rest);
+  }
   if (args.isEmpty() || !ParseExifDateTime(args[0]) || args[0].size() != 19) {
     ctx.Error(QStringLiteral("set-date: give the date as \"yyyy:mm:dd hh:mm:ss\""));
     return kExitUsage;

@@ -82,6 +82,7 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   run.jpeg_quality = settings.jpeg_quality;
   run.keep_exif = settings.keep_exif;
   int date_format = settings.date_format;
+  run.date_sources = settings.name_dates ? DateSources::kExifXmpName : DateSources::kExifOnly;
   FrameRequest frame_request;
   QString out_dir, only_orientation, sort = QStringLiteral("name");
   bool overwrite = false, subdirs = false, replace_originals = false;
@@ -161,6 +162,8 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
       subdirs = true;
     else if (a.Is("--dry-run"))
       run.dry_run = true;
+    else if (a.Is("--no-name-dates"))
+      run.date_sources = DateSources::kExifOnly;
     else if (a.current().startsWith(QLatin1String("--")))
       a.Unknown();
     else
@@ -186,7 +189,7 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
 
   // The tools view: filtered by orientation and sorted; that order numbers the renamed files.
   std::vector<ToolsViewEntry> entries;
-  for (const QString& p : photos) entries.push_back(ReadToolsViewEntry(p));
+  for (const QString& p : photos) entries.push_back(ReadToolsViewEntry(p, run.date_sources));
   entries = FilterByOrientation(entries, only_orientation.isEmpty() ? OrientationFilter::kAll
                                          : only_orientation == QLatin1String("landscape")
                                              ? OrientationFilter::kLandscapeOnly

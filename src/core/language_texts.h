@@ -11,6 +11,15 @@ namespace velmora {
 
 inline constexpr int kLanguageTextCount = 350;
 
+// Texts of the shooting-date sources: the Settings tab's check box, the source names shown in
+// the date headings, and the date dialog's note on where its proposal came from.
+inline constexpr int kNameDatesSettingText = 320;
+inline constexpr int kDateSourceTextExif = 321;
+inline constexpr int kDateSourceTextXmp = 322;
+inline constexpr int kDateSourceTextFileName = 323;
+inline constexpr int kDateSourceTextFileDate = 324;
+inline constexpr int kDateFoundInText = 325;
+
 // The 350 numbered texts of a language file, with the fixed blanks added.
 class LanguageTexts {
  public:

@@ -57,6 +57,8 @@ Settings LoadSettings(const IniFile& ini, const QString& my_documents) {
     }
   }
 
+  s.name_dates = ini.ReadBool(kSettings, QStringLiteral("XMP and name dates"), true);
+
   s.font_size = ini.ReadInteger(kSettings, QStringLiteral("Font size"), 18);
   s.force_dutch = ini.ReadBool(kSettings, QStringLiteral("Forceer Nederlands"), false);
   s.date_format = ini.ReadInteger(kSettings, QStringLiteral("Date format"), 1);
@@ -130,6 +132,7 @@ bool SaveSettings(IniFile& ini, const Settings& s, const FrameSelection& selecti
   flag("Speed", s.resample == ResampleChoice::kSpeed);
   flag("Draft", s.resample == ResampleChoice::kDraft);
   number("JPEG quality", s.jpeg_quality);
+  flag("XMP and name dates", s.name_dates);
   return ok;
 }
 

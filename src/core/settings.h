@@ -28,6 +28,8 @@ struct Settings {
   bool keep_exif = true;
   bool lossless = true;
   ResampleChoice resample = ResampleChoice::kQuality;
+  // Shooting dates from XMP and file names when the camera data has none.
+  bool name_dates = true;
   int font_size = 18;
   bool force_dutch = false;
   int date_format = 1;  // 0..11

@@ -58,15 +58,7 @@ QString ShortenPath(const QString& p) {
   return r;
 }
 
-QString ShootingDateFrom(const QString& original, const QString& digitized,
-                         const QString& date_time, const QString& file_date) {
-  if (!original.isEmpty()) return original;
-  if (!digitized.isEmpty()) return digitized;
-  if (!date_time.isEmpty()) return date_time;
-  return file_date;
-}
-
-PhotoFacts ReadPhotoFacts(const QString& path) {
+PhotoFacts ReadPhotoFacts(const QString& path, DateSources sources) {
   PhotoFacts f;
   f.path = path;
   f.size = FileSizeOf(path);
@@ -75,7 +67,9 @@ PhotoFacts ReadPhotoFacts(const QString& path) {
   if (!meta.ok()) {
     // Not a photo at all (a video named ".jpg"): nothing more is read from it.
     f.error = meta.error;
-    f.shooting_date = f.file_date;
+    const ShootingDate date = FindShootingDate(path, sources);
+    f.shooting_date = date.text;
+    f.date_source = date.source;
     return f;
   }
   const PhotoMetadata& m = meta.metadata;
@@ -84,16 +78,41 @@ PhotoFacts ReadPhotoFacts(const QString& path) {
   f.model = m.model;
   f.date_time_original = m.date_time_original;
   f.has_gps = m.HasGpsPosition();
-  f.shooting_date =
-      ShootingDateFrom(m.date_time_original, m.date_time_digitized, m.date_time, f.file_date);
+  const ShootingDate date = ChooseShootingDate(m, path, f.file_date, sources);
+  f.shooting_date = date.text;
+  f.date_source = date.source;
   f.pixels = ReadImageSize(path).value_or(QSize());
   return f;
 }
 
-QString ShootingDateText(const QString& path) {
-  const PhotoMetadata m = ReadMetadata(path).metadata;
-  return ShootingDateFrom(m.date_time_original, m.date_time_digitized, m.date_time,
-                          FileDateText(path));
+ShootingDate FindShootingDate(const QString& path, DateSources sources) {
+  if (!QFileInfo(path).isFile()) return {};  // a name alone is no photo
+  const MetadataResult meta = ReadMetadata(path);
+  // A file that is no photo has no camera data to speak of, but its name may still hold a date.
+  return ChooseShootingDate(meta.ok() ? meta.metadata : PhotoMetadata(), path, FileDateText(path),
+                            sources);
+}
+
+QString ShootingDateText(const QString& path, DateSources sources) {
+  return FindShootingDate(path, sources).text;
+}
+
+QString DateSourceText(const LanguageTexts& t, DateSource source) {
+  switch (source) {
+    case DateSource::kExif:
+      return t.Text(kDateSourceTextExif);
+    case DateSource::kXmp:
+      return t.Text(kDateSourceTextXmp);
+    case DateSource::kFileName:
+      return t.Text(kDateSourceTextFileName);
+    case DateSource::kFileDate:
+      break;
+  }
+  return t.Text(kDateSourceTextFileDate);
+}
+
+QString ShootingDateCaption(const LanguageTexts& t, DateSource source) {
+  return t.Text(112) + QStringLiteral(" (") + DateSourceText(t, source) + QLatin1Char(')');
 }
 
 QString GpsLine(bool has_gps) {
@@ -111,7 +130,11 @@ QStringList InfoLines(const LanguageTexts& t, const PhotoFacts& f) {
   lines << t.Text(116) + QLatin1Char(':');
   lines << line(113, f.file_date.left(10));
   lines << line(114, f.file_date.mid(11, 8));
-  if (f.date_time_original.isEmpty()) {
+  if (f.date_source == DateSource::kXmp || f.date_source == DateSource::kFileName) {
+    lines << ShootingDateCaption(t, f.date_source) + QLatin1Char(':');
+    lines << line(113, f.shooting_date.left(10));
+    lines << line(114, f.shooting_date.mid(11, 8));
+  } else if (f.date_time_original.isEmpty()) {
     lines << t.Text(115) << QString() << QString();
   } else {
     lines << t.Text(112) + QLatin1Char(':');

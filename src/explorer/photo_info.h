@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "explorer/shooting_date.h"
+
 namespace velmora {
 
 class LanguageTexts;
@@ -23,11 +25,6 @@ QString FileSizeText(const QString& caption, qint64 size);
 // Paths under 90 characters are returned whole.
 QString ShortenPath(const QString& path);
 
-// The shooting date by the fallback rule: DateTimeOriginal, else DateTimeDigitized, else
-// DateTime, else the file date. No validation: a camera's "0000:00:00" is returned as is.
-QString ShootingDateFrom(const QString& original, const QString& digitized,
-                         const QString& date_time, const QString& file_date);
-
 // What the information lines need to know about one photo.
 struct PhotoFacts {
   QString path;
@@ -36,6 +33,7 @@ struct PhotoFacts {
   QString model;
   QString date_time_original;
   QString shooting_date;  // ShootingDateText
+  DateSource date_source = DateSource::kFileDate;
   qint64 size = 0;
   QString file_date;     // FileDateText
   bool has_gps = false;  // GPS longitude degrees non-zero
@@ -45,14 +43,23 @@ struct PhotoFacts {
 
 // Reads what the explorer shows of one photo: its metadata (no pixel decode), size, dates and
 // upright pixel size. A file without EXIF or that cannot be read gives empty camera fields.
-PhotoFacts ReadPhotoFacts(const QString& path);
+PhotoFacts ReadPhotoFacts(const QString& path, DateSources sources);
 
-// The shooting date of a file by the fallback rule (reads its metadata).
-QString ShootingDateText(const QString& path);
+// The shooting date of a file by the date rule (reads its metadata), and where it came from.
+ShootingDate FindShootingDate(const QString& path, DateSources sources);
+// Its text alone.
+QString ShootingDateText(const QString& path, DateSources sources);
 
 // The 11 lines of the information list; camera and model only when the file has an EXIF block
-// (empty otherwise).
+// (empty otherwise). The shooting date lines show DateTimeOriginal; a date found in the XMP or
+// the file name instead is shown with its source in the heading.
 QStringList InfoLines(const LanguageTexts& texts, const PhotoFacts& facts);
+
+// "XMP", "file name" ... in the language of `texts`, for headings that say where a date came
+// from.
+QString DateSourceText(const LanguageTexts& texts, DateSource source);
+// " Shooting date (file name)": the shooting date caption with its source.
+QString ShootingDateCaption(const LanguageTexts& texts, DateSource source);
 
 // " GPS: data avaiable" / " GPS: no data" (the program's long-standing texts).
 QString GpsLine(bool has_gps);

@@ -729,7 +729,8 @@ QString PictureSizeProblem(qint64 width, qint64 height) {
 
 namespace internal {
 
-QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* size) {
+QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* size,
+                         QByteArray* xmp) {
   InitImaging();
   try {
     VImage header =
@@ -739,6 +740,11 @@ QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* siz
             : VImage::new_from_file(QFile::encodeName(path).constData(),
                                     VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     if (size) *size = QSize(header.width(), header.height());
+    if (xmp && header.get_typeof(VIPS_META_XMP_NAME) != 0) {
+      size_t xmp_length = 0;
+      const void* xmp_blob = header.get_blob(VIPS_META_XMP_NAME, &xmp_length);
+      *xmp = QByteArray(static_cast<const char*>(xmp_blob), qsizetype(xmp_length));
+    }
     if (header.get_typeof(VIPS_META_EXIF_NAME) == 0) return {};
     size_t length = 0;
     const void* blob = header.get_blob(VIPS_META_EXIF_NAME, &length);

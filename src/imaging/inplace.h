@@ -56,7 +56,9 @@ bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimm
 bool UprightAfterTurn(QByteArray* jpeg, const QSize& size, const QString& name, QString* error);
 
 // A HEIF/AVIF container's EXIF block as the decoder reads it from the file at `path` (or from
-// `data` when the path is empty), and the picture's size; empty when there is none.
-QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* size);
+// `data` when the path is empty), and the picture's size; empty when there is none. `xmp`
+// (optional) receives the container's XMP packet, empty when there is none.
+QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* size,
+                         QByteArray* xmp = nullptr);
 
 }  // namespace velmora::internal

@@ -196,8 +196,20 @@ PhotoMetadata ExtractExif(const Exiv2::ExifData& exif) {
   return m;
 }
 
+QString XmpText(const Exiv2::XmpData& xmp, const char* key) {
+  auto it = xmp.findKey(Exiv2::XmpKey(key));
+  return it == xmp.end() ? QString() : Trimmed(it->toString());
+}
+
+void ExtractXmpDates(const Exiv2::XmpData& xmp, PhotoMetadata* m) {
+  m->xmp_date_time_original = XmpText(xmp, "Xmp.exif.DateTimeOriginal");
+  m->xmp_create_date = XmpText(xmp, "Xmp.xmp.CreateDate");
+  m->xmp_date_created = XmpText(xmp, "Xmp.photoshop.DateCreated");
+}
+
 PhotoMetadata Extract(Exiv2::Image& image) {
   PhotoMetadata m = ExtractExif(image.exifData());
+  ExtractXmpDates(image.xmpData(), &m);
   if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
     m.image_size = QSize(image.pixelWidth(), image.pixelHeight());
   }
@@ -618,12 +630,22 @@ MetadataResult ReadFrom(const std::function<Exiv2::Image::AutoPtr()>& open, cons
   return result;
 }
 
-MetadataResult ReadContainer(const QByteArray& block, QSize size) {
+MetadataResult ReadContainer(const QByteArray& block, QSize size, const QByteArray& xmp_packet) {
   MetadataResult result;
   Exiv2::ExifData exif;
   result.damaged = !DecodeContainerExif(block, &exif);
   result.metadata = ExtractExif(exif);
   result.metadata.image_size = size;
+  if (!xmp_packet.isEmpty()) {
+    // A packet that does not parse only costs its dates; the EXIF read stands.
+    Exiv2::XmpData xmp;
+    try {
+      if (Exiv2::XmpParser::decode(xmp, xmp_packet.toStdString()) == 0) {
+        ExtractXmpDates(xmp, &result.metadata);
+      }
+    } catch (const std::exception&) {
+    }
+  }
   return result;
 }
 
@@ -646,8 +668,9 @@ MetadataResult ReadMetadata(const QString& path) {
   }
   if (format.IsHeifFamily()) {
     QSize size;
-    const QByteArray block = internal::ContainerExif(path, {}, &size);
-    return ReadContainer(block, size);
+    QByteArray xmp;
+    const QByteArray block = internal::ContainerExif(path, {}, &size, &xmp);
+    return ReadContainer(block, size, xmp);
   }
   if (!format.HasExivParser()) return result;
   return ReadFrom([&] { return OpenFile(path, format.kind); }, path);
@@ -664,8 +687,9 @@ MetadataResult ReadMetadataData(const QByteArray& bytes) {
   }
   if (format.IsHeifFamily()) {
     QSize size;
-    const QByteArray block = internal::ContainerExif({}, bytes, &size);
-    return ReadContainer(block, size);
+    QByteArray xmp;
+    const QByteArray block = internal::ContainerExif({}, bytes, &size, &xmp);
+    return ReadContainer(block, size, xmp);
   }
   if (!format.HasExivParser()) return result;
   return ReadFrom([&] { return OpenBytes(bytes, format.kind); }, Name({}));

@@ -16,8 +16,8 @@
 
 namespace velmora {
 
-// One photo's EXIF fields. Numeric fields the photo lacks are -1 (texts empty), as the viewer
-// shows them.
+// One photo's EXIF fields and the few XMP fields the shooting date may come from. Numeric fields
+// the photo lacks are -1 (texts empty), as the viewer shows them.
 struct PhotoMetadata {
   bool has_exif = false;       // the file carries an EXIF block
   bool has_thumbnail = false;  // the EXIF block holds a JPEG thumbnail
@@ -76,6 +76,12 @@ struct PhotoMetadata {
   std::array<double, 3> gps_time_stamp{};  // 7
   QString gps_map_datum;                   // 18
   QString gps_date_stamp;                  // 29
+
+  // XMP dates as written (ISO 8601, "2021-03-15T14:30:12+01:00" or shorter); empty when absent.
+  // Exports and editors often keep the date here after dropping the EXIF block.
+  QString xmp_date_time_original;  // exif:DateTimeOriginal
+  QString xmp_create_date;         // xmp:CreateDate
+  QString xmp_date_created;        // photoshop:DateCreated
 
   // The picture's stored size from the file header where the metadata reader sees it (JPEG,
   // TIFF, PNG, ...); invalid otherwise. Not oriented.

@@ -36,8 +36,8 @@ QString LogLine(int index, const QString& file_name) {
 
 }  // namespace
 
-DayNumber RenameDate(const QString& path) {
-  if (auto day = ParseExifDateTime(ShootingDateText(path).left(10))) return *day;
+DayNumber RenameDate(const QString& path, DateSources sources) {
+  if (auto day = ParseExifDateTime(ShootingDateText(path, sources).left(10))) return *day;
   if (auto day = ParseExifDateTime(FileDateText(path).left(10))) return *day;
   return ToDayNumber(QDate::currentDate());
 }
@@ -83,8 +83,8 @@ void ToolsRun::PlanPhoto(int index, const QString& source, ToolsPhotoPlan& plan)
 
   QString name = FileNameOf(source);
   if (settings_.rename.enabled) {
-    const QString date_text =
-        FormatDayNumber(settings_.date_pattern, RenameDate(source), settings_.locale);
+    const QString date_text = FormatDayNumber(
+        settings_.date_pattern, RenameDate(source, settings_.date_sources), settings_.locale);
     name = ApplyNamePattern(settings_.rename, source, index, date_text) + ext;
   }
   const QString base = OutputBase(settings_.save_folder, name);

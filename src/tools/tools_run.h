@@ -19,6 +19,7 @@
 #include "batch/output_names.h"
 #include "batch/run_questions.h"
 #include "core/dates.h"
+#include "explorer/shooting_date.h"
 #include "imaging/file_write.h"
 #include "tools/tool_geometry.h"
 
@@ -32,6 +33,7 @@ struct ToolsRunSettings {
   SuffixFields suffixes;
   QString date_pattern = QStringLiteral("d mmmm yyyy");  // the label's date format, for {d}
   QLocale locale;                                        // month names of {d}
+  DateSources date_sources = DateSources::kExifXmpName;  // where {d} may come from
   int jpeg_quality = 85;                                 // JpgQualityBar, for every JPEG written
   bool keep_exif = true;       // KeepEXIFBox, for pieces (a whole photo always keeps it)
   QSize frame_size{800, 600};  // FrameSize, for "Match with the selected Picture Frame"
@@ -117,7 +119,7 @@ class ToolsRun {
 
 // The date a photo's {d} stands for: the first ten characters of its shooting date text, or,
 // when they are not a date (a camera's "0000:00:00"), the file's modification date.
-DayNumber RenameDate(const QString& path);
+DayNumber RenameDate(const QString& path, DateSources sources);
 
 // Copies a file byte for byte as a run's output (see WriteOutputFile): `replace` lets it replace
 // what is at `target`, never through a link; the copy keeps the source's modification time.

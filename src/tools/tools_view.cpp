@@ -9,10 +9,10 @@
 
 namespace velmora {
 
-ToolsViewEntry ReadToolsViewEntry(const QString& path) {
+ToolsViewEntry ReadToolsViewEntry(const QString& path, DateSources sources) {
   ToolsViewEntry entry;
   entry.path = path;
-  if (auto day = ParseExifDateTime(ShootingDateText(path)))
+  if (auto day = ParseExifDateTime(ShootingDateText(path, sources)))
     entry.shooting_date = FromDayNumber(*day);
   entry.file_size = FileSizeOf(path);
   entry.pixel_size = ReadImageSize(path).value_or(QSize());

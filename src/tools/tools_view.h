@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+#include "explorer/shooting_date.h"
+
 namespace velmora {
 
 // One photo of the tools view.
@@ -21,7 +23,7 @@ struct ToolsViewEntry {
 
 // Reads an entry from the file: its shooting date, size in bytes and upright pixel size (header
 // only, no pixel decode).
-ToolsViewEntry ReadToolsViewEntry(const QString& path);
+ToolsViewEntry ReadToolsViewEntry(const QString& path, DateSources sources);
 
 enum class OrientationFilter { kAll, kLandscapeOnly, kPortraitOnly };
 

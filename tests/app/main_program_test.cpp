@@ -60,7 +60,7 @@ TEST_F(ShellTest, AnEmptySettingsFileGivesEveryDefault) {
   EXPECT_EQ(Find<QLabel>("JPGLbl")->text(), "85 %");
   EXPECT_TRUE(Find<QRadioButton>("RB2")->isChecked());
   for (const char* box : {"FolderBox", "WarnBox", "AutoBox", "DeleteBox", "AutoSelBox",
-                          "KeepEXIFBox", "Lossless"}) {
+                          "KeepEXIFBox", "Lossless", "NameDateBox"}) {
     EXPECT_TRUE(Find<QCheckBox>(box)->isChecked()) << box;
   }
   EXPECT_FALSE(Find<QCheckBox>("ExplorerBox")->isChecked());
@@ -139,7 +139,9 @@ TEST_F(ShellTest, AStoredManualSizeFillsTheEdits) {
 }
 
 TEST_F(ShellTest, ClampedValuesAreShownAndWrittenBack) {
-  Install("[Settings]\nJPEG quality=150\nClipped areas=300\nForceer Nederlands=1\nShow warnings=0\n");
+  Install(
+      "[Settings]\nJPEG quality=150\nClipped areas=300\nForceer Nederlands=1\nShow warnings=0\n"
+      "XMP and name dates=0\n");
   window_ = std::make_unique<MainProgram>(state_);
   auto* clip = new QSlider(window().tab_page("TabFrame"));  // the Labeler's slider, when present
   clip->setObjectName("ClipBar");
@@ -149,6 +151,7 @@ TEST_F(ShellTest, ClampedValuesAreShownAndWrittenBack) {
   EXPECT_EQ(Find<QLabel>("JPGLbl")->text(), "100 %");
   EXPECT_EQ(clip->value(), 255);
   EXPECT_TRUE(state_.force_dutch);
+  EXPECT_FALSE(Find<QCheckBox>("NameDateBox")->isChecked());
   Find<QSlider>("JpgQualityBar")->setValue(70);
   EXPECT_EQ(Find<QLabel>("JPGLbl")->text(), "70 %");
   window().ExitClick();
@@ -158,6 +161,7 @@ TEST_F(ShellTest, ClampedValuesAreShownAndWrittenBack) {
   EXPECT_TRUE(saved.contains("Forceer Nederlands=1\n"));  // never written, so never removed
   EXPECT_TRUE(saved.contains("Photo path=" + docs_.path().toUtf8()));
   EXPECT_TRUE(saved.contains("Show warnings=0\n"));
+  EXPECT_TRUE(saved.contains("XMP and name dates=0\n"));
 }
 
 TEST_F(ShellTest, AllSixPanelsRollUpAndTheColumnsCloseUp) {
@@ -250,7 +254,7 @@ TEST_F(ShellTest, EveryTextOfTheTableReachesTheShellsControls) {
         "ShortEdit", "ResizeEdit", "MatchEdit", "FramedEdit", "Label12", "Label31", "Label49",
         "Label52", "Label53", "Label54", "Label55", "Label56", "Label18", "Label72", "Label23",
         "Label26", "Label36", "Label37", "Label38", "Label39", "Label40", "Label41", "Label42",
-        "Label43"}) {
+        "Label43", "NameDateBox"}) {
     EXPECT_TRUE(found.contains(name)) << name;
   }
   EXPECT_EQ(Find<QLabel>("ProgPanel")->text(), " T101");  // the idle text after start-up

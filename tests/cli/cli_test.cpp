@@ -230,5 +230,104 @@ TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
   }
 }
 
+TEST(CliTest, MessengerPhotosGetTheirDaysFromTheirNames) {
+  QTemporaryDir dir;
+  QString data = InstallMinimalData(dir.filePath("data"));
+  const QString wa1 = test::MakePhoto(dir.filePath("msg/IMG-20210315-WA0001.jpg"), {400, 300});
+  test::MakePhoto(dir.filePath("msg/signal-2021-03-16-101500.jpg"), {400, 300});
+  test::MakePhoto(dir.filePath("msg/IMG-20210317-WA0007.jpg"), {400, 300});
+  // The same picture with the camera's date of that day, and a camera photo with another name.
+  const QString camera = test::MakePhoto(dir.filePath("cam/same.jpg"), {400, 300});
+  ASSERT_TRUE(test::SetExif(camera, {{"Exif.Photo.DateTimeOriginal", "2021:03:15 09:00:00"}}));
+  const QString renamed = test::MakePhoto(dir.filePath("cam/IMG_20200101_120000.jpg"), {40, 30});
+  ASSERT_TRUE(test::SetExif(renamed, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}}));
+
+  CliRun info =
+      RunWith(dir.path(), {"--data-dir", data, "info", "--json", dir.filePath("msg"), renamed});
+  ASSERT_EQ(info.status, kExitOk) << info.err.toStdString();
+  QJsonObject root = QJsonDocument::fromJson(info.out.toUtf8()).object();
+  QJsonArray photos = root["photos"].toArray();
+  ASSERT_EQ(photos.size(), 4);
+  EXPECT_EQ(photos[0].toObject()["shooting_date"].toString(), "2021:03:15 12:00:00");
+  EXPECT_EQ(photos[0].toObject()["date_source"].toString(), "file name");
+  EXPECT_EQ(photos[2].toObject()["shooting_date"].toString(), "2021:03:16 10:15:00");
+  EXPECT_EQ(photos[3].toObject()["shooting_date"].toString(), "2009:08:01 10:00:00");
+  EXPECT_EQ(photos[3].toObject()["date_source"].toString(), "exif");
+  info = RunWith(dir.path(), {"--data-dir", data, "info", "--json", dir.filePath("msg")});
+  QJsonObject summary = QJsonDocument::fromJson(info.out.toUtf8()).object()["summary"].toObject();
+  EXPECT_EQ(summary["first_shoot"].toString(), "2021:03:15 00:00:00");
+  EXPECT_EQ(summary["last_shoot"].toString(), "2021:03:17 00:00:00");
+  EXPECT_EQ(summary["days_span"].toInt(), 3);
+
+  // Labels: the messenger photo is labeled as the camera photo of that day is.
+  const QString out = dir.filePath("out");
+  CliRun label = RunWith(dir.path(), {"--data-dir", data, "label", wa1, camera, "-o", out});
+  ASSERT_EQ(label.status, kExitOk) << label.err.toStdString();
+  const QImage by_camera = DecodeImage(out + "/same_Framed.jpg").image;
+  ASSERT_FALSE(by_camera.isNull());
+  EXPECT_EQ(DecodeImage(out + "/IMG-20210315-WA0001_Framed.jpg").image, by_camera);
+  CliRun old_rule =
+      RunWith(dir.path(), {"--data-dir", data, "label", wa1, "-o", out + "2", "--no-name-dates"});
+  ASSERT_EQ(old_rule.status, kExitOk) << old_rule.err.toStdString();
+  EXPECT_NE(DecodeImage(out + "2/IMG-20210315-WA0001_Framed.jpg").image, by_camera);
+
+  // {d} of the tools, and the setting off in the settings file or for one run.
+  const QStringList tools = {"--data-dir",  data,       "tools", dir.filePath("msg"), "-o",
+                             out + "3",     "--rename", "{d}",   "--date-format",     "3",
+                             "--no-suffix", "--dry-run"};
+  CliRun plan = RunWith(dir.path(), tools);
+  EXPECT_TRUE(plan.out.contains(out + "3/15-03-2021.jpg")) << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.contains(out + "3/16-03-2021.jpg")) << plan.out.toStdString();
+  EXPECT_FALSE(
+      RunWith(dir.path(), tools + QStringList{"--no-name-dates"}).out.contains("15-03-2021.jpg"));
+  test::WriteFile(data + "/Settings/Velmora.ini", "[Settings]\nXMP and name dates=0\n");
+  EXPECT_FALSE(RunWith(dir.path(), tools).out.contains("15-03-2021.jpg"));
+  info = RunWith(dir.path(), {"--data-dir", data, "info", "--json", wa1});
+  photos = QJsonDocument::fromJson(info.out.toUtf8()).object()["photos"].toArray();
+  EXPECT_EQ(photos[0].toObject()["date_source"].toString(), "file date");
+}
+
+TEST(CliTest, SetDateFromNameWritesTheFoundDateIntoTheCameraData) {
+  QTemporaryDir dir;
+  const QString wa = test::MakePhoto(dir.filePath("in/IMG-20210315-WA0001.jpg"), {64, 48});
+  const QString camera = test::MakePhoto(dir.filePath("in/IMG_20200101_120000.jpg"), {64, 48});
+  ASSERT_TRUE(test::SetExif(camera, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}}));
+  const QString nameless = test::MakePhoto(dir.filePath("in/DSC_0001.jpg"), {64, 48});
+  const QByteArray wa_before = test::ReadFile(wa);
+
+  CliRun dry = RunWith(dir.path(), {"set-date", "--from-name", "--dry-run", dir.filePath("in")});
+  EXPECT_EQ(dry.status, kExitOk) << dry.err.toStdString();
+  EXPECT_TRUE(
+      dry.out.contains(wa + QString::fromUtf8(": none \u2192 2021:03:15 12:00:00 (file name)\n")))
+      << dry.out.toStdString();
+  EXPECT_TRUE(dry.out.contains(camera + ": kept: 2009:08:01 10:00:00")) << dry.out.toStdString();
+  EXPECT_TRUE(dry.out.contains(nameless + ": skipped:")) << dry.out.toStdString();
+  EXPECT_TRUE(dry.out.endsWith("1 would be written, 2 skipped, 0 failed\n"))
+      << dry.out.toStdString();
+  EXPECT_EQ(test::ReadFile(wa), wa_before);
+
+  CliRun run = RunWith(dir.path(), {"set-date", "--from-name", dir.filePath("in")});
+  EXPECT_EQ(run.status, kExitOk) << run.err.toStdString();
+  EXPECT_TRUE(run.out.endsWith("1 written, 2 skipped, 0 failed\n")) << run.out.toStdString();
+  EXPECT_EQ(test::ExifField(wa, "Exif.Photo.DateTimeOriginal"), "2021:03:15 12:00:00");
+  EXPECT_EQ(test::ExifField(wa, "Exif.Photo.DateTimeDigitized"), "2021:03:15 12:00:00");
+  EXPECT_EQ(test::ExifField(camera, "Exif.Photo.DateTimeOriginal"), "2009:08:01 10:00:00");
+  EXPECT_EQ(test::ExifField(nameless, "Exif.Photo.DateTimeOriginal"), "");
+  // Once written, the date is the camera's.
+  EXPECT_TRUE(RunWith(dir.path(), {"set-date", "--from-name", wa})
+                  .out.endsWith("0 written, 1 skipped, 0 failed\n"));
+
+  // A picture that cannot hold the date is named with the reason, and the others still go.
+  const QString png =
+      test::MakePhoto(dir.filePath("png/Screenshot_2021-03-15-14-30-12.png"), {8, 8});
+  const QString wa2 = test::MakePhoto(dir.filePath("png/IMG-20210316-WA0002.jpg"), {64, 48});
+  CliRun mixed = RunWith(dir.path(), {"set-date", "--from-name", png, wa2});
+  EXPECT_EQ(mixed.status, kExitSomeFailed);
+  EXPECT_TRUE(mixed.err.contains("velmora-cli: " + png + ": ")) << mixed.err.toStdString();
+  EXPECT_TRUE(mixed.out.endsWith("1 written, 0 skipped, 1 failed\n")) << mixed.out.toStdString();
+  EXPECT_EQ(test::ExifField(wa2, "Exif.Photo.DateTimeOriginal"), "2021:03:16 12:00:00");
+  EXPECT_EQ(RunWith(dir.path(), {"set-date", "--from-name", "--fast", wa2}).status, kExitUsage);
+}
+
 }  // namespace
 }  // namespace velmora::cli

@@ -15,7 +15,7 @@ TEST(SettingsTest, AnEmptyFileGivesEveryDefault) {
   EXPECT_EQ(s.photo_path, docs.path());
   EXPECT_EQ(s.save_path, docs.path());
   EXPECT_TRUE(s.open_folder && s.show_warnings && s.auto_enlarge && s.confirm_delete &&
-              s.autoselect && s.keep_exif && s.lossless);
+              s.autoselect && s.keep_exif && s.lossless && s.name_dates);
   EXPECT_FALSE(s.explorer_type || s.force_dutch || s.manual_size);
   EXPECT_EQ(s.jpeg_quality, 85);
   EXPECT_EQ(s.clipped_areas, 0);
@@ -115,10 +115,14 @@ TEST(SettingsTest, SaveWritesEveryKeyInOrderAndKeepsForeignKeys) {
             "Font name=Verdana\nDate format=1\nFont size=18\nExplorer type=0\n"
             "RollUpState=001111\nLanguage=English\nSkin=3\nOpen folder=1\nShow warnings=1\n"
             "Auto enlarge=1\nConfirm delete=1\nAutoselect=1\nKeep EXIF=1\nLossless=1\n"
-            "Sharp=0\nQuality=1\nSpeed=0\nDraft=0\n\n[Directories]\nSave path=/out\n"
-            "Photo path=/photos\n");
+            "Sharp=0\nQuality=1\nSpeed=0\nDraft=0\nXMP and name dates=1\n\n[Directories]\n"
+            "Save path=/out\nPhoto path=/photos\n");
   // The next start selects model entry 1 for the -1 written when nothing was selected.
   EXPECT_EQ(LoadSettings(IniFile(path), dir.path()).model, 1);
+  // Dates from XMP and names stay off once turned off.
+  s.name_dates = false;
+  ASSERT_TRUE(SaveSettings(ini, s, {2, -1}));
+  EXPECT_FALSE(LoadSettings(IniFile(path), dir.path()).name_dates);
 }
 
 }  // namespace

@@ -64,19 +64,23 @@ TEST(PhotoInfoTest, ShootingDateFallsBackInOrder) {
   ASSERT_TRUE(test::SetExif(zeros, {{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"}}));
   QString none = test::MakePhoto(dir.filePath("none.png"), {32, 24});
 
-  EXPECT_EQ(ShootingDateText(all), "2009:08:01 10:00:00");
-  EXPECT_EQ(ShootingDateText(digitized), "2009:08:02 10:00:00");
-  EXPECT_EQ(ShootingDateText(only_datetime), "2009:08:03 10:00:00");
-  EXPECT_EQ(ShootingDateText(zeros), "0000:00:00 00:00:00");
-  EXPECT_EQ(ShootingDateText(none), FileDateText(none));
-  EXPECT_EQ(ShootingDateText(dir.filePath("missing.jpg")), "");
+  for (DateSources sources : {DateSources::kExifOnly, DateSources::kExifXmpName}) {
+    EXPECT_EQ(ShootingDateText(all, sources), "2009:08:01 10:00:00");
+    EXPECT_EQ(ShootingDateText(digitized, sources), "2009:08:02 10:00:00");
+    EXPECT_EQ(ShootingDateText(only_datetime, sources), "2009:08:03 10:00:00");
+    EXPECT_EQ(ShootingDateText(none, sources), FileDateText(none));
+    EXPECT_EQ(ShootingDateText(dir.filePath("missing.jpg"), sources), "");
+  }
+  // Camera data only: no validation. With the other sources a zeroed field is no date.
+  EXPECT_EQ(ShootingDateText(zeros, DateSources::kExifOnly), "0000:00:00 00:00:00");
+  EXPECT_EQ(ShootingDateText(zeros, DateSources::kExifXmpName), FileDateText(zeros));
   EXPECT_EQ(FileSizeOf(dir.filePath("missing.jpg")), 0);
 }
 
 TEST(PhotoInfoTest, InfoLines) {
   LanguageTexts t = LanguageTexts::FromContent(
       "[Headers]\n108=Picture\n109=Camera\n110=Model\n111=Size\n112=Shooting date\n113=- Date\n"
-      "114=- Time\n115=No shooting date\n116=File date\n");
+      "114=- Time\n115=No shooting date\n116=File date\n322=XMP\n323=file name\n");
   QTemporaryDir dir;
   QString dated = test::MakePhoto(dir.filePath("dated.jpg"), {40, 30});
   ASSERT_TRUE(test::SetExif(dated, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 07:05:30"},
@@ -84,7 +88,7 @@ TEST(PhotoInfoTest, InfoLines) {
                                     {"Exif.Image.Model", "EOS 5D"},
                                     {"Exif.GPSInfo.GPSLongitudeRef", "E"},
                                     {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 0/1"}}));
-  PhotoFacts f = ReadPhotoFacts(dated);
+  PhotoFacts f = ReadPhotoFacts(dated, DateSources::kExifXmpName);
   EXPECT_EQ(f.pixels, QSize(40, 30));
   QStringList lines = InfoLines(t, f);
   ASSERT_EQ(lines.size(), 11);
@@ -102,11 +106,30 @@ TEST(PhotoInfoTest, InfoLines) {
   QString meridian = test::MakePhoto(dir.filePath("meridian.jpg"), {40, 30});
   ASSERT_TRUE(test::SetExif(meridian, {{"Exif.GPSInfo.GPSLongitude", "0/1 7/1 4008/100"},
                                        {"Exif.Image.DateTime", "2009:08:03 10:00:00"}}));
-  lines = InfoLines(t, ReadPhotoFacts(meridian));
+  lines = InfoLines(t, ReadPhotoFacts(meridian, DateSources::kExifXmpName));
   EXPECT_EQ(lines[4], " GPS: no data");
   EXPECT_EQ(lines[8], " No shooting date");
   EXPECT_EQ(lines[9], "");
   EXPECT_EQ(lines[10], "");
+
+  // A messenger's photo: its day comes from the name, and the heading says so; the camera-data
+  // rule leaves it without a shooting date, as before.
+  QString messenger = test::MakePhoto(dir.filePath("IMG-20210315-WA0001.jpg"), {40, 30});
+  f = ReadPhotoFacts(messenger, DateSources::kExifXmpName);
+  EXPECT_EQ(DateSourceKey(f.date_source), "file name");
+  lines = InfoLines(t, f);
+  EXPECT_EQ(lines[8], " Shooting date (file name):");
+  EXPECT_EQ(lines[9], " - Date: 2021:03:15");
+  EXPECT_EQ(lines[10], " - Time: 12:00:00");
+  lines = InfoLines(t, ReadPhotoFacts(messenger, DateSources::kExifOnly));
+  EXPECT_EQ(lines[8], " No shooting date");
+  EXPECT_EQ(lines[9], "");
+
+  QString exported = test::MakePhoto(dir.filePath("export.jpg"), {40, 30});
+  ASSERT_TRUE(test::SetXmp(exported, {{"Xmp.xmp.CreateDate", "2019-07-04T18:05:00+02:00"}}));
+  lines = InfoLines(t, ReadPhotoFacts(exported, DateSources::kExifXmpName));
+  EXPECT_EQ(lines[8], " Shooting date (XMP):");
+  EXPECT_EQ(lines[10], " - Time: 18:05:00");
 }
 
 }  // namespace

@@ -169,6 +169,64 @@ TEST_F(MetadataTest, PhotosWithoutExifReadAsAbsent) {
   EXPECT_FALSE(ReadMetadata(Path("missing.jpg")).ok());
 }
 
+// A JPEG with an XMP segment holding `xml` put in front of its other segments.
+QByteArray WithXmpSegment(QByteArray jpeg, const QByteArray& xml) {
+  const QByteArray packet = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + xml;
+  QByteArray segment("\xFF\xE1", 2);
+  segment += char((packet.size() + 2) >> 8);
+  segment += char((packet.size() + 2) & 0xFF);
+  jpeg.insert(2, segment + packet);
+  return jpeg;
+}
+
+TEST_F(MetadataTest, ReadsTheXmpDatesOfEveryFormatThatCarriesThem) {
+  // Exports that dropped the camera data but kept the XMP: JPEG and PNG written by the metadata
+  // library, HEIF made by libvips' own tool from a JPEG with a short packet.
+  const QString jpeg = test::WriteJpeg(Path("export.jpg"), MakePicture(32, 24));
+  ASSERT_TRUE(EncodeImage(MakePicture(32, 24), Path("export.png"), 90, nullptr));
+  QStringList files = {jpeg, Path("export.png")};
+  for (const QString& file : files) {
+    auto image = Exiv2::ImageFactory::open(file.toStdString());
+    image->readMetadata();
+    image->xmpData()["Xmp.exif.DateTimeOriginal"] = "2021-03-15T14:30:12+01:00";
+    image->xmpData()["Xmp.xmp.CreateDate"] = "2021-03-16T08:00";
+    image->xmpData()["Xmp.photoshop.DateCreated"] = "2021-03-17";
+    image->writeMetadata();
+  }
+  const QString heif_source = test::WriteFile(
+      Path("heif_source.jpg"),
+      WithXmpSegment(test::ReadFile(test::WriteJpeg(Path("plain.jpg"), MakePicture(32, 24))),
+                     "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                     "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                     "rdf:about='' xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+                     "xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+                     "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+                     "exif:DateTimeOriginal='2021-03-15T14:30:12+01:00' "
+                     "xmp:CreateDate='2021-03-16T08:00' photoshop:DateCreated='2021-03-17'/>"
+                     "</rdf:RDF></x:xmpmeta>"));
+  int code = -1;
+  test::Run("vips", {"copy", heif_source, Path("phone.heic") + "[Q=50]"}, &code);
+  if (code == 0 && QFileInfo::exists(Path("phone.heic"))) files << Path("phone.heic");
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const MetadataResult r = ReadMetadata(file);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.metadata.xmp_date_time_original, "2021-03-15T14:30:12+01:00");
+    EXPECT_EQ(r.metadata.xmp_create_date, "2021-03-16T08:00");
+    EXPECT_EQ(r.metadata.xmp_date_created, "2021-03-17");
+  }
+
+  // A broken packet costs its dates, not the camera data; the photo counts as damaged, so that
+  // an in-place edit refuses rather than drop the packet on writing.
+  const MetadataResult broken = ReadMetadataData(WithXmpSegment(
+      test::ReadFile(CameraPhoto("camera.jpg")), "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF"));
+  ASSERT_TRUE(broken.ok()) << broken.error.toStdString();
+  EXPECT_TRUE(broken.damaged);
+  EXPECT_EQ(broken.metadata.date_time_original, "2009:08:01 07:05:30");
+  EXPECT_TRUE(broken.metadata.xmp_create_date.isEmpty());
+}
+
 TEST_F(MetadataTest, ShootingDateChangesOnlyTheTwoDates) {
   const QString path = CameraPhoto("date.jpg");
   const QDateTime old_time(QDate(2005, 6, 7), QTime(8, 9, 10));

@@ -55,14 +55,14 @@ TEST(ToolsView, EntryReadFromTheFileIsUpright) {
   const QString sideways = test::MakePhoto(dir.filePath(QStringLiteral("s.jpg")), {40, 30});
   ASSERT_TRUE(test::SetExif(sideways, {{"Exif.Image.Orientation", "6"},
                                        {"Exif.Photo.DateTimeOriginal", "2009:08:01 10:20:30"}}));
-  const ToolsViewEntry entry = ReadToolsViewEntry(sideways);
+  const ToolsViewEntry entry = ReadToolsViewEntry(sideways, DateSources::kExifXmpName);
   EXPECT_EQ(entry.pixel_size, QSize(30, 40));
   EXPECT_EQ(entry.shooting_date, QDateTime(QDate(2009, 8, 1), QTime(10, 20, 30)));
   EXPECT_EQ(entry.file_size, QFileInfo(sideways).size());
   EXPECT_EQ(Names(FilterByOrientation({entry}, OrientationFilter::kLandscapeOnly)).size(), 0);
 
-  const ToolsViewEntry junk =
-      ReadToolsViewEntry(test::WriteFile(dir.filePath(QStringLiteral("j.jpg")), "junk"));
+  const ToolsViewEntry junk = ReadToolsViewEntry(
+      test::WriteFile(dir.filePath(QStringLiteral("j.jpg")), "junk"), DateSources::kExifXmpName);
   EXPECT_TRUE(junk.pixel_size.isEmpty());
 }
 

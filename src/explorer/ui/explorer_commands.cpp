@@ -203,12 +203,17 @@ void ExplorerTab::ChangePhotoDate(bool from_preview) {
   if (from_preview) UseFileListIndex();
   if (!CurrentInRange()) return;
   const int index = state_.current_photo;
-  const QString text = ShootingDateText(PhotoAt(index));
+  // A photo without camera data gets the date its XMP or name holds, so one click on OK
+  // writes it into the photo.
+  const ShootingDate found = FindShootingDate(PhotoAt(index), DateRule());
+  const QString& text = found.text;
   // The photo's entry of the date table; while the list is still being read, its own text.
   DayNumber day = photos_.dates()[index];
   if (day == 0) day = ParseExifDateTime(text.left(10)).value_or(ToDayNumber(QDate::currentDate()));
   const DialogTime time = DialogTimeOf(text);
   new_date_->SetDateTime(FromDayNumber(day).date(), time.hour, time.minute, time.second);
+  new_date_->SetSourceNote(T().Text(kDateFoundInText) + QStringLiteral(": ") +
+                           DateSourceText(T(), found.source));
   new_date_->ShowOnce();
   SelectThumbnail(index);
   multi_view_->viewport()->update();

@@ -41,6 +41,11 @@ ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, QWidget* parent)
   BuildMenus();
 
   viewer_ = std::make_unique<Viewer>(state_, [this](int i) { return PhotoAt(i); });
+  viewer_->shooting_date_line = [this](const QString& file) {
+    const ShootingDate date = FindShootingDate(file, DateRule());
+    if (date.text.isEmpty()) return QString();
+    return ShootingDateCaption(T(), date.source) + QStringLiteral(": ") + date.text;
+  };
   new_date_ = std::make_unique<NewDate>(this);
   connect(new_date_.get(), &NewDate::okClicked, this, &ExplorerTab::NewDateOk);
 
@@ -223,7 +228,10 @@ void ExplorerTab::ApplyListing(int generation, const QStringList& photos, bool a
   }
   facts_watcher_->setProperty("generation", generation);
   facts_watcher_->setProperty("first", std::max(first, 0));
-  facts_watcher_->setFuture(QtConcurrent::mapped(&read_pool_, unread, &ReadPhotoFacts));
+  const DateSources sources = DateRule();
+  facts_watcher_->setFuture(QtConcurrent::mapped(
+      &read_pool_, unread,
+      [sources](const QString& path) { return ReadPhotoFacts(path, sources); }));
 }
 
 void ExplorerTab::FactsRead(int generation) {
@@ -233,7 +241,7 @@ void ExplorerTab::FactsRead(int generation) {
   for (int i = 0; i < static_cast<int>(facts_.size()); ++i) {
     if (facts_[i].path.isEmpty()) {
       const QString& path = photos_.items()[i];
-      facts_[i] = read.contains(path) ? read.value(path) : ReadPhotoFacts(path);
+      facts_[i] = read.contains(path) ? read.value(path) : ReadPhotoFacts(path, DateRule());
     }
   }
   ComputeSummary();
@@ -292,13 +300,14 @@ void ExplorerTab::RefreshViewer() {
 }
 
 const PhotoFacts& ExplorerTab::EnsureFacts(int index) {
-  if (facts_[index].path.isEmpty()) facts_[index] = ReadPhotoFacts(photos_.items()[index]);
+  if (facts_[index].path.isEmpty())
+    facts_[index] = ReadPhotoFacts(photos_.items()[index], DateRule());
   return facts_[index];
 }
 
 void ExplorerTab::RefreshFacts(int index) {
   if (index >= 0 && index < static_cast<int>(facts_.size())) {
-    facts_[index] = ReadPhotoFacts(photos_.items()[index]);
+    facts_[index] = ReadPhotoFacts(photos_.items()[index], DateRule());
   }
 }
 
@@ -418,7 +427,7 @@ void ExplorerTab::GetFileInfo(const QString& file) {
     }
     return image;
   }));
-  const PhotoFacts facts = ReadPhotoFacts(file);
+  const PhotoFacts facts = ReadPhotoFacts(file, DateRule());
   if (QProgressBar* gauge = Gauge()) {
     gauge->setFormat(T().Text(271) + QStringLiteral(": ") + ShortenPath(file));
     gauge->setTextVisible(true);
@@ -443,6 +452,10 @@ QProgressBar* ExplorerTab::Gauge() const {
 bool ExplorerTab::Preference(const char* name, bool fallback) const {
   auto* box = window()->findChild<QCheckBox*>(QString::fromLatin1(name));
   return box ? box->isChecked() : fallback;
+}
+
+DateSources ExplorerTab::DateRule() const {
+  return Preference("NameDateBox", true) ? DateSources::kExifXmpName : DateSources::kExifOnly;
 }
 
 void ExplorerTab::ShowInfoBox(const QString& text, int width, int height) {

@@ -180,6 +180,8 @@ class ExplorerTab : public QWidget {
   void SetStatus(const QString& text);
   QProgressBar* Gauge() const;
   bool Preference(const char* name, bool fallback) const;
+  // Where shooting dates may come from, by the Settings tab's NameDateBox (on without one).
+  DateSources DateRule() const;
   void ShowInfoBox(const QString& text, int width, int height);
   void CloseInfoBox();
 

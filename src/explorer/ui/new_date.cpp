@@ -60,6 +60,10 @@ NewDate::NewDate(QWidget* owner)
   time->addWidget(format);
   time->addStretch();
 
+  source_note = new QLabel(this);
+  source_note->setObjectName(QStringLiteral("SourceLbl"));
+  source_note->hide();
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok_button);
@@ -68,6 +72,7 @@ NewDate::NewDate(QWidget* owner)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(month_calendar);
   layout->addLayout(time);
+  layout->addWidget(source_note);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -90,6 +95,11 @@ void NewDate::SetDateTime(const QDate& date, int h, int m, int s) {
   hour->setValue(h);
   minute->setValue(m);
   second->setValue(s);
+}
+
+void NewDate::SetSourceNote(const QString& text) {
+  source_note->setText(text);
+  source_note->setVisible(!text.isEmpty());
 }
 
 void NewDate::ShowOnce() {

@@ -26,6 +26,8 @@ class NewDate : public QDialog {
 
   // Fills the controls; shows the dialog (centred on its owner) unless it is already shown.
   void SetDateTime(const QDate& date, int hour, int minute, int second);
+  // The note under the time saying where the proposed date was found; hidden when empty.
+  void SetSourceNote(const QString& text);
   void ShowOnce();
 
   QCalendarWidget* month_calendar = nullptr;
@@ -34,6 +36,7 @@ class NewDate : public QDialog {
   QSpinBox* second = nullptr;
   QPushButton* ok_button = nullptr;
   QPushButton* cancel_button = nullptr;
+  QLabel* source_note = nullptr;
 
  Q_SIGNALS:
   void okClicked();

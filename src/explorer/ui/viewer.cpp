@@ -259,6 +259,10 @@ void Viewer::Open(const QString& file) {
   exif_list->clear();
   exif_list->addItems(
       ViewerExifLines(file, metadata.metadata, quality > 0 ? quality : -1, FileDateText(file)));
+  if (shooting_date_line) {
+    const QString line = shooting_date_line(file);
+    if (!line.isEmpty()) exif_list->addItems({QString(), line});
+  }
   // 5.
   if (isHidden()) {
     if (open_maximised_) {

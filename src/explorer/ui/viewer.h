@@ -101,6 +101,9 @@ class Viewer : public QWidget {
   UpDown* up_down = nullptr;
   QScrollArea* viewer32 = nullptr;
   QListWidget* exif_list = nullptr;
+  // The line under the EXIF fields that gives the shooting date with its source ("Shooting
+  // date (file name): ..."); none when unset or empty.
+  std::function<QString(const QString& file)> shooting_date_line;
 
  Q_SIGNALS:
   // The decoded picture is on show (or could not be decoded).

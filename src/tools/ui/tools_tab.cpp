@@ -336,6 +336,10 @@ RenameSettings ToolsTab::Rename() const {
   return rename;
 }
 
+DateSources ToolsTab::DateRule() const {
+  return Get(services_.name_dates, true) ? DateSources::kExifXmpName : DateSources::kExifOnly;
+}
+
 QString ToolsTab::LabelDateText(DayNumber date) const {
   return FormatLabelDate(date, Get(services_.date_format, 1), QLocale());
 }
@@ -349,7 +353,8 @@ void ToolsTab::FNamEditChange() {
   // The preview shows the name the run will give this photo, so {d} is the photo's own date
   // (today's date would promise a name the run never writes). The name preview doubles '&'
   // for a label that would take it as a shortcut mark; this label shows its text as it stands.
-  QString text = NamePreviewText(texts_.Text(90), Rename(), path, LabelDateText(RenameDate(path)));
+  QString text =
+      NamePreviewText(texts_.Text(90), Rename(), path, LabelDateText(RenameDate(path, DateRule())));
   new_name_label_->setText(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
@@ -381,7 +386,9 @@ void ToolsTab::ToolViewOrientationSelect() {
             const QList<ToolsViewEntry> read = watcher->future().results();
             ApplyFilter(filter, std::vector<ToolsViewEntry>(read.begin(), read.end()));
           });
-  watcher->setFuture(QtConcurrent::mapped(paths, &ReadToolsViewEntry));
+  const DateSources sources = DateRule();
+  watcher->setFuture(QtConcurrent::mapped(
+      paths, [sources](const QString& path) { return ReadToolsViewEntry(path, sources); }));
 }
 
 void ToolsTab::ApplyFilter(OrientationFilter filter, std::vector<ToolsViewEntry> entries) {
@@ -396,7 +403,7 @@ void ToolsTab::SortToolsView(ToolsSortKey key) {
   const QString wait = texts_.Text(211);
   InfoBox* box = Dialogs().ShowInfoBox(wait + QStringLiteral("..."), InfoBoxWidth(wait, 50), 55);
   QApplication::processEvents();
-  std::vector<ToolsViewEntry> entries = view_->ReadEntries();
+  std::vector<ToolsViewEntry> entries = view_->ReadEntries(DateRule());
   velmora::SortToolsView(entries, key);
   view_->SetEntries(std::move(entries));
   if (box) box->close();
@@ -425,6 +432,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
   settings.rename = Rename();
   settings.suffixes = Get(services_.suffixes, SuffixFields());
   settings.date_pattern = DateFormatPattern(Get(services_.date_format, 1));
+  settings.date_sources = DateRule();
   settings.locale = QLocale();
   settings.jpeg_quality = Get(services_.jpeg_quality, 85);
   settings.keep_exif = Get(services_.keep_exif, true);

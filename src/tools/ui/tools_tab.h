@@ -45,6 +45,9 @@ struct ToolsTabServices {
   std::function<bool()> open_folder;
   // The label's date format (DateBox), which {d} of the rename pattern follows.
   std::function<int()> date_format;
+  // "Take dates from XMP and file names when the camera data has none", for {d} and the date
+  // sort.
+  std::function<bool()> name_dates;
   // The folder the explorer's folder list shows, for the progress window.
   std::function<QString()> explorer_folder;
   // The run-time dialogs of the main window; the tab makes its own when there are none.
@@ -112,6 +115,7 @@ class ToolsTab : public QWidget {
   void ApplyFilter(OrientationFilter filter, std::vector<ToolsViewEntry> entries);
   RunTimeDialogs& Dialogs();
   QString LabelDateText(DayNumber date) const;
+  DateSources DateRule() const;
 
   AppState& state_;
   const LanguageTexts& texts_;

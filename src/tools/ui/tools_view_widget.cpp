@@ -76,13 +76,13 @@ void ToolsView::SetEntries(std::vector<ToolsViewEntry> entries) {
   model_->SetPaths(paths);
 }
 
-std::vector<ToolsViewEntry> ToolsView::ReadEntries() {
+std::vector<ToolsViewEntry> ToolsView::ReadEntries(DateSources sources) {
   std::vector<int> missing;
   for (int i = 0; i < Count(); ++i) {
     if (!read_[i]) missing.push_back(i);
   }
-  std::function<void(int&)> read = [this](int& i) {
-    entries_[i] = ReadToolsViewEntry(entries_[i].path);
+  std::function<void(int&)> read = [this, sources](int& i) {
+    entries_[i] = ReadToolsViewEntry(entries_[i].path, sources);
   };
   QtConcurrent::blockingMap(missing, read);
   for (int i : missing) read_[i] = true;

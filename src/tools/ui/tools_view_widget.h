@@ -29,7 +29,7 @@ class ToolsView : public QListView {
   // Replaces the photos by entries already read (after a filter or sort).
   void SetEntries(std::vector<ToolsViewEntry> entries);
   // Every entry with its date, size and pixel size read (those not read yet in parallel).
-  std::vector<ToolsViewEntry> ReadEntries();
+  std::vector<ToolsViewEntry> ReadEntries(DateSources sources);
 
   int Count() const;
   QString PhotoAt(int index) const;

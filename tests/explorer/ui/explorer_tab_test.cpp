@@ -29,6 +29,7 @@
 #include "core/language_texts.h"
 #include "core/ui/message_box.h"
 #include "explorer/ui/new_date.h"
+#include "explorer/ui/viewer.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "test_util.h"
@@ -174,6 +175,49 @@ TEST_F(ExplorerTabTest, SelectingAThumbnailShowsItsInformation) {
   EXPECT_EQ(Info()->item(8)->text(), texts_.Text(112) + ":");
   EXPECT_EQ(Info()->item(9)->text(), L(113, "2009:08:01"));
   EXPECT_EQ(Info()->item(10)->text(), L(114, "10:00:00"));
+}
+
+TEST_F(ExplorerTabTest, MessengerPhotosShowAndProposeTheDateInTheirNames) {
+  const QString wa = test::MakePhoto(dir_.filePath("IMG-20210315-WA0001.jpg"), {64, 48});
+  test::MakePhoto(dir_.filePath("signal-2021-03-17-101500.jpg"), {64, 48});
+  Open(dir_.path());
+  auto* summary = tab_->findChild<QListWidget*>("Summary");
+  EXPECT_EQ(summary->item(1)->text(), L(105, "15 Mar 2021"));
+  EXPECT_EQ(summary->item(3)->text(), L(107, "3"));
+  EXPECT_EQ(Info()->item(8)->text(),
+            texts_.Text(112) + " (" + texts_.Text(kDateSourceTextFileName) + "):");
+  EXPECT_EQ(Info()->item(9)->text(), L(113, "2021:03:15"));
+  // The viewer says it too, under the camera data it lists.
+  tab_->MultiViewDblClick(wa);
+  const QStringList viewer_lines = Lines(tab_->viewer()->exif_list);
+  EXPECT_EQ(viewer_lines.size(), 38);
+  EXPECT_EQ(viewer_lines.last(), texts_.Text(112) + " (" + texts_.Text(kDateSourceTextFileName) +
+                                     "): 2021:03:15 12:00:00");
+  tab_->viewer()->hide();
+
+  // The dialog proposes the day of the name: OK writes it into the camera data.
+  PopupCommand(0, "Changedate1");
+  NewDate* dialog = tab_->new_date();
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->findChild<QCalendarWidget*>("MonthCalendar")->selectedDate(),
+            QDate(2021, 3, 15));
+  EXPECT_EQ(dialog->findChild<QSpinBox*>("Hour")->value(), 12);
+  EXPECT_TRUE(dialog->findChild<QLabel*>("SourceLbl")
+                  ->text()
+                  .endsWith(texts_.Text(kDateSourceTextFileName)));
+  QTest::mouseClick(dialog->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+  WaitForOperation();
+  EXPECT_EQ(test::ExifField(wa, "Exif.Photo.DateTimeOriginal"), "2021:03:15 12:00:00");
+  EXPECT_EQ(Info()->item(8)->text(), texts_.Text(112) + ":");
+
+  // With the setting off, the names are not read: the signal photo's day is its file's.
+  auto* name_dates = new QCheckBox(&window_);
+  name_dates->setObjectName("NameDateBox");
+  name_dates->hide();
+  Open(dir_.path());
+  EXPECT_EQ(summary->item(1)->text(), L(105, "15 Mar 2021"));
+  EXPECT_EQ(summary->item(2)->text(),
+            L(106, QLocale().toString(QDate::currentDate(), "d MMM yyyy")));
 }
 
 TEST_F(ExplorerTabTest, ChangeDateThroughTheDialog) {

@@ -90,7 +90,7 @@ class LabelerTabTest : public ::testing::Test {
   void List(const QStringList& paths) {
     list_.Load(paths, false);
     QStringList shooting;
-    for (const QString& p : paths) shooting << ShootingDateText(p);
+    for (const QString& p : paths) shooting << ShootingDateText(p, DateSources::kExifXmpName);
     list_.SetDates(ComputeSummary(shooting, ToDayNumber(QDateTime::currentDateTime())).dates);
     state_.last_photo_index = list_.LastPhotoIndex();
     state_.current_photo = 0;
