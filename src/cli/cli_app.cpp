@@ -6,28 +6,11 @@
 #include <functional>
 #include <map>
 
+#include "cli/command_table.h"
 #include "explorer/photo_list.h"
 
 namespace velmora::cli {
 namespace {
-
-const char kUsage[] =
-    "usage: velmora-cli [--data-dir DIR] [--jobs N] [--quiet] COMMAND [options] [PATH...]\n"
-    "       velmora-cli --help | --version\n"
-    "\n"
-    "commands:\n"
-    "  install-data [DIR]   lay out the data folder from the installation data\n"
-    "  frames               list the frame catalogue: make, model, WxH\n"
-    "  info [--json] [--subdirs] PATH...   photo information and the folder summary\n"
-    "  rotate cw|ccw|180 [--no-lossless] FILE...\n"
-    "  set-date \"yyyy:mm:dd hh:mm:ss\" FILE...\n"
-    "  set-date --from-name [--dry-run] [--subdirs] PATH...   the date a photo's XMP or name\n"
-    "                       holds, for photos whose camera data has none\n"
-    "  update-thumbnail FILE...\n"
-    "  strip-exif FILE...\n"
-    "  label PATH... -o DIR [options]   the labeling run (see the CLI documentation)\n"
-    "  tools PATH... -o DIR [options]   crop, split, resize, rename or copy\n"
-    "  gps FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] FILE...\n";
 
 const char kUndecodableName[] =
     "the file name is not valid UTF-8, so it cannot be opened; give the file a new name";
@@ -93,7 +76,7 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
   for (; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      out << kUsage;
+      out << UsageText();
       return kExitOk;
     }
     if (a == QLatin1String("--version")) {
@@ -120,20 +103,26 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
       }
     } else if (a.startsWith(QLatin1String("--"))) {
       ctx.Error(QStringLiteral("unknown option %1").arg(a));
-      err << kUsage;
+      err << UsageText();
       return kExitUsage;
     } else {
       break;
     }
   }
   if (i >= args.size()) {
-    err << kUsage;
+    err << UsageText();
     return kExitUsage;
   }
   ctx.folders = ResolveFolders(program_dir, QProcessEnvironment::systemEnvironment(), data_dir);
 
   const QString command = args[i];
   const QStringList rest = args.mid(i + 1);
+  // A command's help needs no data folder.
+  if (const CommandDoc* doc = FindCommand(command);
+      doc && (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h")))) {
+    out << CommandHelp(*doc);
+    return kExitOk;
+  }
   static const std::map<QString, std::function<int(const CliContext&, const QStringList&)>>
       kCommands = {
           {QStringLiteral("install-data"), InstallDataCommand},
@@ -150,7 +139,7 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
   auto it = kCommands.find(command);
   if (it == kCommands.end()) {
     ctx.Error(QStringLiteral("unknown command %1").arg(command));
-    err << kUsage;
+    err << UsageText();
     return kExitUsage;
   }
   return it->second(ctx, rest);

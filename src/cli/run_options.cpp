@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "cli/command_table.h"
 #include "core/frame_catalogue.h"
 #include "core/ini_file.h"
 
@@ -16,6 +17,15 @@ bool ArgReader::Next() {
   if (failed_ || ++index_ >= args_.size()) return false;
   current_ = args_[index_];
   return true;
+}
+
+bool ArgReader::Is(const char* option) {
+  const CommandDoc* doc = FindCommand(command_);
+  if (doc && !FindOption(*doc, QString::fromLatin1(option))) {
+    Fail(QStringLiteral("internal error: option %1 is not declared").arg(option));
+    return false;
+  }
+  return current_ == QLatin1String(option);
 }
 
 bool ArgReader::Value(QString* value) {

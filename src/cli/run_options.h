@@ -20,7 +20,9 @@ class ArgReader {
   // Advances to the next argument; false at the end.
   bool Next();
   const QString& current() const { return current_; }
-  bool Is(const char* option) const { return current_ == QLatin1String(option); }
+  // Whether the current argument is `option`, which the command's table must declare: an
+  // option read here but not declared would be missing from the command's help.
+  bool Is(const char* option);
   // The value of the current option; false (after naming the problem) when it has none.
   bool Value(QString* value);
   bool IntValue(int min, int max, int* value);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "cli/cli_app.h"
+#include "cli/command_table.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "test_util.h"
@@ -327,6 +328,31 @@ TEST(CliTest, SetDateFromNameWritesTheFoundDateIntoTheCameraData) {
   EXPECT_TRUE(mixed.out.endsWith("1 written, 0 skipped, 1 failed\n")) << mixed.out.toStdString();
   EXPECT_EQ(test::ExifField(wa2, "Exif.Photo.DateTimeOriginal"), "2021:03:16 12:00:00");
   EXPECT_EQ(RunWith(dir.path(), {"set-date", "--from-name", "--fast", wa2}).status, kExitUsage);
+}
+
+TEST(CliTest, EveryCommandHasHelpWithoutADataFolderAndReadsEveryOptionItDeclares) {
+  QTemporaryDir dir;
+  const QString none = dir.filePath("no-data");
+  for (const QStringList& args : {QStringList{"--help"}, QStringList{"--version"}}) {
+    EXPECT_EQ(RunWith(dir.path(), QStringList{"--data-dir", none} + args).status, kExitOk);
+  }
+  QString data = InstallMinimalData(dir.filePath("data"));
+  QString photo = test::MakePhoto(dir.filePath("in/a.jpg"), {40, 30});
+  for (const CommandDoc& command : Commands()) {
+    SCOPED_TRACE(command.name);
+    const CliRun help = RunWith(dir.path(), {"--data-dir", none, command.name, "--help"});
+    EXPECT_EQ(help.status, kExitOk) << help.err.toStdString();
+    for (const OptionDoc& option : command.options) {
+      EXPECT_TRUE(help.out.contains(QString::fromLatin1(option.name))) << option.name;
+      // The option is read, not refused as unknown (the values need not make sense).
+      QStringList args{"--data-dir", data, command.name, option.name};
+      if (option.value) args << "x";
+      if (FindOption(command, "--dry-run")) args << "--dry-run";
+      const CliRun run = RunWith(dir.path(), args << photo);
+      EXPECT_FALSE(run.err.contains("unknown option")) << option.name << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains("internal error")) << option.name << run.err.toStdString();
+    }
+  }
 }
 
 }  // namespace
