@@ -26,7 +26,8 @@ const char kUsage[] =
     "  strip-exif FILE...\n"
     "  label PATH... -o DIR [options]   the labeling run (see the CLI documentation)\n"
     "  tools PATH... -o DIR [options]   crop, split, resize, rename or copy\n"
-    "  gps FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] FILE...\n";
+    "  gps FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] FILE...\n"
+    "  funframe PHOTO -o OUT [options]   compose and save a fun frame (funframe --help)\n";
 
 }  // namespace
 
@@ -131,6 +132,7 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
           {QStringLiteral("gps"), GpsCommand},
           {QStringLiteral("label"), LabelCommand},
           {QStringLiteral("tools"), ToolsCommand},
+          {QStringLiteral("funframe"), FunframeCommand},
       };
   auto it = kCommands.find(command);
   if (it == kCommands.end()) {

@@ -49,5 +49,6 @@ int StripExifCommand(const CliContext& ctx, const QStringList& args);
 int GpsCommand(const CliContext& ctx, const QStringList& args);
 int LabelCommand(const CliContext& ctx, const QStringList& args);
 int ToolsCommand(const CliContext& ctx, const QStringList& args);
+int FunframeCommand(const CliContext& ctx, const QStringList& args);
 
 }  // namespace velmora::cli

@@ -85,7 +85,7 @@ QSize OrientCanvas(QSize photo, QSize target) {
   return photo.width() > photo.height() ? QSize(mx, mn) : QSize(mn, mx);
 }
 
-QSize CoverSize(QSize photo, QSize canvas) {
+QSize LoadCoverSize(QSize photo, QSize canvas) {
   const double w = photo.width(), h = photo.height();
   const double s = std::min(w / canvas.width(), h / canvas.height());
   int rw = int(RoundHalfEven(w / s)), rh = int(RoundHalfEven(h / s));
@@ -95,7 +95,7 @@ QSize CoverSize(QSize photo, QSize canvas) {
 }
 
 QImage CoverAndCut(const QImage& photo, QSize canvas) {
-  const QSize cover = CoverSize(photo.size(), canvas);
+  const QSize cover = LoadCoverSize(photo.size(), canvas);
   QImage resized =
       cover == photo.size() ? photo : Resample(photo, cover, ResampleFilter::kFastLinear);
   if (resized.size() == canvas) return resized;

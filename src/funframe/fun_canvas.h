@@ -50,7 +50,7 @@ QSize MinimumLoadSize(QSize photo, QSize frame);
 // The canvas: `target` turned to the photo's orientation.
 QSize OrientCanvas(QSize photo, QSize target);
 // The size the photo is resampled to so that it covers `canvas` (before the centred cut).
-QSize CoverSize(QSize photo, QSize canvas);
+QSize LoadCoverSize(QSize photo, QSize canvas);
 // The photo resampled (fast linear) to cover `canvas` and cut to it, centred.
 QImage CoverAndCut(const QImage& photo, QSize canvas);
 // The editor panel's size for a canvas: 492 wide when landscape, else 440 high.

@@ -39,7 +39,8 @@ TEST(LoadArithmetic, CanvasAndCoverSizes) {
   for (const Case& c : cases) {
     const QSize canvas = OrientCanvas(c.photo, {800, 600});
     EXPECT_EQ(canvas, c.canvas) << c.photo.width() << "x" << c.photo.height();
-    EXPECT_EQ(CoverSize(c.photo, canvas), c.cover) << c.photo.width() << "x" << c.photo.height();
+    EXPECT_EQ(LoadCoverSize(c.photo, canvas), c.cover)
+        << c.photo.width() << "x" << c.photo.height();
     FunCanvas fun;
     ASSERT_TRUE(fun.LoadPicture(Picture(c.photo), "p.jpg", Request(LoadMode::kFrame)).ok);
     EXPECT_EQ(fun.canvas_size(), c.canvas);
