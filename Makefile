@@ -34,8 +34,8 @@ fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON \
 	  -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_ini_file fuzz_catalogue fuzz_update_page \
-	  fuzz_jpeg_quality
-	@for t in fuzz_ini_file fuzz_catalogue fuzz_update_page fuzz_jpeg_quality; do \
+	  fuzz_jpeg_quality fuzz_layer_file
+	@for t in fuzz_ini_file fuzz_catalogue fuzz_update_page fuzz_jpeg_quality fuzz_layer_file; do \
 	  echo "== $$t"; build-fuzz/bin/$$t -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096 \
 	    build-fuzz/corpus-$$t 2>&1 | tail -n 3; done
 
