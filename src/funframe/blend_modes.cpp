@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -110,97 +112,123 @@ const ChannelTable& TableOf(int mode) {
   return *tables[mode];
 }
 
-// The W3C non-separable helpers on 0..255 reals.
+// The W3C non-separable helpers on 0..255 reals, written out without calls or sorting: these
+// run per pixel.
 struct Rgb {
   double r, g, b;
 };
-double Lum(const Rgb& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
-Rgb ClipColor(Rgb c) {
+inline double Lum(const Rgb& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+// Written without data-dependent branches: on a grainy photo the channel order changes from
+// pixel to pixel, and mispredicted branches would cost more than the arithmetic.
+inline Rgb ClipColor(Rgb c) {
   const double l = Lum(c);
-  const double n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
-  if (n < 0) {
-    const double f = l / (l - n);
-    c = {l + (c.r - l) * f, l + (c.g - l) * f, l + (c.b - l) * f};
-  }
-  if (x > 255) {
-    const double f = (255 - l) / (x - l);
-    c = {l + (c.r - l) * f, l + (c.g - l) * f, l + (c.b - l) * f};
-  }
-  return c;
+  const double n = std::min(c.r, std::min(c.g, c.b)), x = std::max(c.r, std::max(c.g, c.b));
+  const double f1 = n < 0 ? l / (l - n) : 1.0;
+  c = {l + (c.r - l) * f1, l + (c.g - l) * f1, l + (c.b - l) * f1};
+  const double f2 = x > 255 ? (255 - l) / (x - l) : 1.0;
+  return {l + (c.r - l) * f2, l + (c.g - l) * f2, l + (c.b - l) * f2};
 }
-Rgb SetLum(Rgb c, double l) {
+inline Rgb SetLum(Rgb c, double l) {
   const double d = l - Lum(c);
   return ClipColor({c.r + d, c.g + d, c.b + d});
 }
-double Sat(const Rgb& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
-Rgb SetSat(Rgb c, double s) {
-  double* ch[3] = {&c.r, &c.g, &c.b};
-  std::sort(ch, ch + 3, [](double* x, double* y) { return *x < *y; });
-  double &lo = *ch[0], &mid = *ch[1], &hi = *ch[2];
-  if (hi > lo) {
-    mid = (mid - lo) * s / (hi - lo);
-    hi = s;
-  } else {
-    mid = hi = 0;
-  }
-  lo = 0;
-  return c;
+inline double Sat(const Rgb& c) {
+  return std::max(c.r, std::max(c.g, c.b)) - std::min(c.r, std::min(c.g, c.b));
+}
+// The highest channel becomes s, the lowest 0, the middle one in proportion; channels tied
+// with the highest or lowest follow it, as the ordered definition gives them.
+inline Rgb SetSat(Rgb c, double s) {
+  const double lo = std::min(c.r, std::min(c.g, c.b)), hi = std::max(c.r, std::max(c.g, c.b));
+  const double f = hi > lo ? s / (hi - lo) : 0.0;
+  return {(c.r - lo) * f, (c.g - lo) * f, (c.b - lo) * f};
+}
+inline int Round255(double v) { return int(std::clamp(v, 0.0, 255.0) + 0.5); }
+
+template <int kMode>
+inline QRgb WholePixelOf(QRgb below, QRgb layer) {
+  const int br = qRed(below), bg = qGreen(below), bb = qBlue(below);
+  if constexpr (kMode == 31) return qRgb(qRed(layer), bg, bb);
+  if constexpr (kMode == 32) return qRgb(br, qGreen(layer), bb);
+  if constexpr (kMode == 33) return qRgb(br, bg, qBlue(layer));
+  const Rgb b{double(br), double(bg), double(bb)};
+  const Rgb s{double(qRed(layer)), double(qGreen(layer)), double(qBlue(layer))};
+  Rgb r{};
+  if constexpr (kMode == 34) r = SetLum(SetSat(s, Sat(b)), Lum(b));
+  if constexpr (kMode == 35) r = SetLum(SetSat(b, Sat(s)), Lum(b));
+  if constexpr (kMode == 36) r = SetLum(s, (30 * br + 59 * bg + 11 * bb) / 100.0);  // as the table
+  if constexpr (kMode == 37) r = SetLum(b, Lum(s));
+  return qRgb(Round255(r.r), Round255(r.g), Round255(r.b));
 }
 
 inline QRgb WholePixel(int mode, QRgb below, QRgb layer) {
-  const int br = qRed(below), bg = qGreen(below), bb = qBlue(below);
   switch (mode) {
     case 31:
-      return qRgb(qRed(layer), bg, bb);
+      return WholePixelOf<31>(below, layer);
     case 32:
-      return qRgb(br, qGreen(layer), bb);
+      return WholePixelOf<32>(below, layer);
     case 33:
-      return qRgb(br, bg, qBlue(layer));
-    default:
-      break;
-  }
-  const Rgb b{double(br), double(bg), double(bb)};
-  const Rgb s{double(qRed(layer)), double(qGreen(layer)), double(qBlue(layer))};
-  Rgb r;
-  switch (mode) {
+      return WholePixelOf<33>(below, layer);
     case 34:
-      r = SetLum(SetSat(s, Sat(b)), Lum(b));
-      break;
+      return WholePixelOf<34>(below, layer);
     case 35:
-      r = SetLum(SetSat(b, Sat(s)), Lum(b));
-      break;
+      return WholePixelOf<35>(below, layer);
     case 36:
-      r = SetLum(s, Lum(b));
-      break;
+      return WholePixelOf<36>(below, layer);
     default:
-      r = SetLum(b, Lum(s));
-      break;
+      return WholePixelOf<37>(below, layer);
   }
-  return qRgb(Clamp(int(std::lround(r.r))), Clamp(int(std::lround(r.g))),
-              Clamp(int(std::lround(r.b))));
 }
 
+// round((b * (255 - a) + f * a) / 255) per channel, red and blue together in one word (each
+// 16-bit lane stays below 65536, so the lanes never carry into each other).
 inline QRgb Mix(QRgb below, QRgb result, int a) {
   if (a >= 255) return result | 0xFF000000u;
-  const int ia = 255 - a;
-  return qRgb(Div255(qRed(below) * ia + qRed(result) * a),
-              Div255(qGreen(below) * ia + qGreen(result) * a),
-              Div255(qBlue(below) * ia + qBlue(result) * a));
+  const uint32_t ia = 255 - uint32_t(a), ua = uint32_t(a);
+  uint32_t rb = (below & 0x00FF00FFu) * ia + (result & 0x00FF00FFu) * ua + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t g = ((below >> 8) & 0xFFu) * ia + ((result >> 8) & 0xFFu) * ua + 0x80u;
+  g = ((g + (g >> 8)) >> 8) & 0xFFu;
+  return 0xFF000000u | rb | (g << 8);
+}
+
+template <bool kUseAlpha, typename F>
+void LoopAs(QImage* canvas, const QImage& layer, QRect area, QPoint offset, int opacity, F f) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* d = reinterpret_cast<QRgb*>(canvas->scanLine(y)) + area.left();
+    const QRgb* s = reinterpret_cast<const QRgb*>(layer.constScanLine(y - offset.y())) +
+                    area.left() - offset.x();
+    const int n = area.width();
+    for (int x = 0; x < n; ++x) {
+      const QRgb src = s[x];
+      const int a = kUseAlpha ? Div255(qAlpha(src) * opacity) : opacity;
+      if (a == 0) continue;
+      d[x] = Mix(d[x], f(d[x], src), a);
+    }
+  }
 }
 
 template <typename F>
 void Loop(QImage* canvas, const QImage& layer, QRect area, QPoint offset, int opacity,
           bool use_alpha, F f) {
+  if (use_alpha) {
+    LoopAs<true>(canvas, layer, area, offset, opacity, f);
+  } else {
+    LoopAs<false>(canvas, layer, area, offset, opacity, f);
+  }
+}
+
+// The one colour of `layer` inside `area`, when it has only one (the filter layer's fill).
+bool SingleColour(const QImage& layer, QRect area, QPoint offset, QRgb* colour) {
+  const QRgb first = layer.pixel(area.topLeft() - offset);
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* d = reinterpret_cast<QRgb*>(canvas->scanLine(y));
-    const QRgb* s = reinterpret_cast<const QRgb*>(layer.constScanLine(y - offset.y()));
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QRgb src = s[x - offset.x()];
-      const int a = use_alpha ? Div255(qAlpha(src) * opacity) : opacity;
-      if (a == 0) continue;
-      d[x] = Mix(d[x], f(d[x], src), a);
+    const QRgb* s = reinterpret_cast<const QRgb*>(layer.constScanLine(y - offset.y())) +
+                    area.left() - offset.x();
+    for (int x = 0; x < area.width(); ++x) {
+      if (s[x] != first) return false;
     }
   }
+  *colour = first;
+  return true;
 }
 
 }  // namespace
@@ -227,7 +255,14 @@ void BlendLayer(QImage* canvas, const QImage& layer_in, QPoint offset, int mode,
   const QRect area = canvas->rect() & QRect(offset, layer.size());
   if (area.isEmpty()) return;
   if (mode < 0 || mode >= 38) mode = 0;
-  if (mode == 0) {
+  if (mode == 0 && !use_alpha && opacity == 255) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      std::memcpy(reinterpret_cast<QRgb*>(canvas->scanLine(y)) + area.left(),
+                  reinterpret_cast<const QRgb*>(layer.constScanLine(y - offset.y())) + area.left() -
+                      offset.x(),
+                  size_t(area.width()) * sizeof(QRgb));
+    }
+  } else if (mode == 0) {
     Loop(canvas, layer, area, offset, opacity, use_alpha, [](QRgb, QRgb s) { return s; });
   } else if (mode < kFirstWholePixelMode) {
     const uint8_t* t = TableOf(mode).data();
@@ -235,9 +270,43 @@ void BlendLayer(QImage* canvas, const QImage& layer_in, QPoint offset, int mode,
       return qRgb(t[qRed(b) * 256 + qRed(s)], t[qGreen(b) * 256 + qGreen(s)],
                   t[qBlue(b) * 256 + qBlue(s)]);
     });
-  } else {
+  } else if (QRgb colour; mode == 36 && SingleColour(layer, area, offset, &colour)) {
+    // A plain colour in "Color" mode depends only on the backdrop's luminosity, which takes
+    // 25501 values (0.3 r + 0.59 g + 0.11 b in hundredths): one table, then a lookup a pixel.
+    std::vector<QRgb> by_lum(25501);
+    const Rgb s{double(qRed(colour)), double(qGreen(colour)), double(qBlue(colour))};
+    for (int l = 0; l <= 25500; ++l) {
+      const Rgb r = SetLum(s, l / 100.0);
+      by_lum[size_t(l)] = qRgb(Round255(r.r), Round255(r.g), Round255(r.b));
+    }
+    const QRgb* table = by_lum.data();
     Loop(canvas, layer, area, offset, opacity, use_alpha,
-         [mode](QRgb b, QRgb s) { return WholePixel(mode, b, s); });
+         [table](QRgb b, QRgb) { return table[30 * qRed(b) + 59 * qGreen(b) + 11 * qBlue(b)]; });
+  } else {
+    // One loop per mode, so the per-pixel code has no switch in it.
+    switch (mode) {
+      case 31:
+        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<31>);
+        break;
+      case 32:
+        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<32>);
+        break;
+      case 33:
+        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<33>);
+        break;
+      case 34:
+        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<34>);
+        break;
+      case 35:
+        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<35>);
+        break;
+      case 36:
+        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<36>);
+        break;
+      default:
+        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<37>);
+        break;
+    }
   }
 }
 

@@ -453,9 +453,20 @@ QImage FunCanvas::Flatten(bool whole_layers) const {
     prepared.emplace_back(PreparedBitmap(layer, &offset), offset);
     if (whole_layers) bounds |= QRect(offset, prepared.back().first.size());
   }
-  QImage out(bounds.size(), QImage::Format_RGB32);
-  out.fill(Qt::white);
-  for (size_t i = 0; i < layers_.size(); ++i) {
+  QImage out;
+  size_t first = 0;
+  const CanvasLayer& photo = layers_[kPhotoLayer];
+  if (!prepared.empty() && prepared[0].first.format() == QImage::Format_RGB32 &&
+      prepared[0].second == QPoint(0, 0) && prepared[0].first.size() == bounds.size() &&
+      bounds.topLeft() == QPoint(0, 0) && photo.blend_mode == 0 && photo.opacity == 255) {
+    // An unmasked photo covers the white background completely: start from a copy of it.
+    out = prepared[0].first.copy();
+    first = 1;
+  } else {
+    out = QImage(bounds.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+  }
+  for (size_t i = first; i < layers_.size(); ++i) {
     if (prepared[i].first.isNull()) continue;
     BlendLayer(&out, prepared[i].first, prepared[i].second - bounds.topLeft(),
                layers_[i].blend_mode, layers_[i].opacity);
