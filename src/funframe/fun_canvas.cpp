@@ -422,6 +422,12 @@ bool FunCanvas::AcceptLayerGesture(int index, QPointF position, QSize display_si
   return true;
 }
 
+void FunCanvas::EndRotation() {
+  if (!loaded_ || selected_layer_ <= kPhotoLayer || selected_layer_ >= layer_count()) return;
+  CanvasLayer& layer = layers_[size_t(selected_layer_)];
+  layer.angle = ((layer.angle + last_rotation_) % 360 + 360) % 360;
+}
+
 QImage PreparedBitmap(const CanvasLayer& layer, QPoint* offset) {
   QImage bitmap = layer.bitmap;
   double x = layer.pos_x, y = layer.pos_y;

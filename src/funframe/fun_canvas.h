@@ -114,6 +114,10 @@ class FunCanvas {
   // the layer left where it was.
   bool AcceptLayerGesture(int index, QPointF position, QSize display_size, double rotation);
 
+  // The end of a free rotation (the key that held it released): the recorded angle of the
+  // selected layer gains the last accepted rotation (not for the photo layer).
+  void EndRotation();
+
   // Undo of the last of at most 10 steps; false when there is none.
   bool Undo();
   int UndoDepth() const { return int(undo_.size()); }

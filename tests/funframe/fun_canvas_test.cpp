@@ -328,6 +328,10 @@ TEST_F(Drops, GesturesOnFixedLayersOrOutOfSightAreRefused) {
   EXPECT_EQ(fun.last_rotation(), 30);
   EXPECT_EQ(fun.layer(3).rotation, 0);  // baked into the bitmap
   EXPECT_GT(fun.layer(3).bitmap.width(), 20);
+  fun.set_selected_layer(3);
+  fun.EndRotation();
+  fun.EndRotation();
+  EXPECT_EQ(fun.layer(3).angle, 60);
 }
 
 }  // namespace
