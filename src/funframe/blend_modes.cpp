@@ -144,20 +144,77 @@ inline Rgb SetSat(Rgb c, double s) {
 }
 inline int Round255(double v) { return int(std::clamp(v, 0.0, 255.0) + 0.5); }
 
+// The same four modes on four pixels at once (GCC vector extensions, single precision): the
+// per-pixel divisions and selections then cost a quarter. Lanes whose division is not used
+// may divide by zero; their result is never selected.
+using V4 = float __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+struct V3 {
+  V4 r, g, b;
+};
+inline V4 Splat(float v) { return V4{v, v, v, v}; }
+inline V4 VMin(V4 a, V4 b) { return a < b ? a : b; }
+inline V4 VMax(V4 a, V4 b) { return a > b ? a : b; }
+inline V4 VLum(const V3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+inline V3 VClipColor(V3 c) {
+  const V4 l = VLum(c);
+  const V4 n = VMin(c.r, VMin(c.g, c.b)), x = VMax(c.r, VMax(c.g, c.b));
+  const V4 one = Splat(1.0f);
+  const V4 f1 = n < Splat(0.0f) ? l / (l - n) : one;
+  c = {l + (c.r - l) * f1, l + (c.g - l) * f1, l + (c.b - l) * f1};
+  const V4 f2 = x > Splat(255.0f) ? (Splat(255.0f) - l) / (x - l) : one;
+  return {l + (c.r - l) * f2, l + (c.g - l) * f2, l + (c.b - l) * f2};
+}
+inline V3 VSetLum(V3 c, V4 l) {
+  const V4 d = l - VLum(c);
+  return VClipColor({c.r + d, c.g + d, c.b + d});
+}
+inline V4 VSat(const V3& c) { return VMax(c.r, VMax(c.g, c.b)) - VMin(c.r, VMin(c.g, c.b)); }
+inline V3 VSetSat(V3 c, V4 s) {
+  const V4 lo = VMin(c.r, VMin(c.g, c.b)), hi = VMax(c.r, VMax(c.g, c.b));
+  const V4 f = hi > lo ? s / (hi - lo) : Splat(0.0f);
+  return {(c.r - lo) * f, (c.g - lo) * f, (c.b - lo) * f};
+}
+inline V4i VRound(V4 v) {
+  return __builtin_convertvector(VMin(VMax(v, Splat(0.0f)), Splat(255.0f)) + 0.5f, V4i);
+}
+inline V3 Unpack(const QRgb* p) {
+  V3 c;
+  for (int i = 0; i < 4; ++i) {
+    c.r[i] = float(qRed(p[i]));
+    c.g[i] = float(qGreen(p[i]));
+    c.b[i] = float(qBlue(p[i]));
+  }
+  return c;
+}
+
+template <int kMode>
+inline void HslBlock(const QRgb* below, const QRgb* layer, QRgb* out) {
+  const V3 b = Unpack(below), s = Unpack(layer);
+  V3 r;
+  if constexpr (kMode == 34) r = VSetLum(VSetSat(s, VSat(b)), VLum(b));
+  if constexpr (kMode == 35) r = VSetLum(VSetSat(b, VSat(s)), VLum(b));
+  if constexpr (kMode == 36) r = VSetLum(s, VLum(b));
+  if constexpr (kMode == 37) r = VSetLum(b, VLum(s));
+  const V4i rr = VRound(r.r), gg = VRound(r.g), bb = VRound(r.b);
+  for (int i = 0; i < 4; ++i) out[i] = qRgb(rr[i], gg[i], bb[i]);
+}
+
+template <int kMode>
+inline QRgb HslPixel(QRgb below, QRgb layer) {
+  const QRgb b[4] = {below, below, below, below}, s[4] = {layer, layer, layer, layer};
+  QRgb out[4];
+  HslBlock<kMode>(b, s, out);
+  return out[0];
+}
+
 template <int kMode>
 inline QRgb WholePixelOf(QRgb below, QRgb layer) {
   const int br = qRed(below), bg = qGreen(below), bb = qBlue(below);
   if constexpr (kMode == 31) return qRgb(qRed(layer), bg, bb);
   if constexpr (kMode == 32) return qRgb(br, qGreen(layer), bb);
   if constexpr (kMode == 33) return qRgb(br, bg, qBlue(layer));
-  const Rgb b{double(br), double(bg), double(bb)};
-  const Rgb s{double(qRed(layer)), double(qGreen(layer)), double(qBlue(layer))};
-  Rgb r{};
-  if constexpr (kMode == 34) r = SetLum(SetSat(s, Sat(b)), Lum(b));
-  if constexpr (kMode == 35) r = SetLum(SetSat(b, Sat(s)), Lum(b));
-  if constexpr (kMode == 36) r = SetLum(s, (30 * br + 59 * bg + 11 * bb) / 100.0);  // as the table
-  if constexpr (kMode == 37) r = SetLum(b, Lum(s));
-  return qRgb(Round255(r.r), Round255(r.g), Round255(r.b));
+  return HslPixel<kMode>(below, layer);
 }
 
 inline QRgb WholePixel(int mode, QRgb below, QRgb layer) {
@@ -214,6 +271,31 @@ void Loop(QImage* canvas, const QImage& layer, QRect area, QPoint offset, int op
     LoopAs<true>(canvas, layer, area, offset, opacity, f);
   } else {
     LoopAs<false>(canvas, layer, area, offset, opacity, f);
+  }
+}
+
+// The loop of the hue, saturation, colour and luminosity modes: four pixels a step.
+template <int kMode>
+void HslLoop(QImage* canvas, const QImage& layer, QRect area, QPoint offset, int opacity,
+             bool use_alpha) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* d = reinterpret_cast<QRgb*>(canvas->scanLine(y)) + area.left();
+    const QRgb* s = reinterpret_cast<const QRgb*>(layer.constScanLine(y - offset.y())) +
+                    area.left() - offset.x();
+    const int n = area.width();
+    for (int x = 0; x < n; x += 4) {
+      const int count = std::min(4, n - x);
+      QRgb below[4], above[4], result[4];
+      for (int i = 0; i < 4; ++i) {
+        below[i] = d[x + std::min(i, count - 1)];
+        above[i] = s[x + std::min(i, count - 1)];
+      }
+      HslBlock<kMode>(below, above, result);
+      for (int i = 0; i < count; ++i) {
+        const int a = use_alpha ? Div255(qAlpha(above[i]) * opacity) : opacity;
+        if (a != 0) d[x + i] = Mix(below[i], result[i], a);
+      }
+    }
   }
 }
 
@@ -295,16 +377,16 @@ void BlendLayer(QImage* canvas, const QImage& layer_in, QPoint offset, int mode,
         Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<33>);
         break;
       case 34:
-        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<34>);
+        HslLoop<34>(canvas, layer, area, offset, opacity, use_alpha);
         break;
       case 35:
-        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<35>);
+        HslLoop<35>(canvas, layer, area, offset, opacity, use_alpha);
         break;
       case 36:
-        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<36>);
+        HslLoop<36>(canvas, layer, area, offset, opacity, use_alpha);
         break;
       default:
-        Loop(canvas, layer, area, offset, opacity, use_alpha, WholePixelOf<37>);
+        HslLoop<37>(canvas, layer, area, offset, opacity, use_alpha);
         break;
     }
   }
