@@ -37,7 +37,7 @@ fuzz: deps
 	  fuzz_jpeg_quality fuzz_layer_file
 	@for t in fuzz_ini_file fuzz_catalogue fuzz_update_page fuzz_jpeg_quality fuzz_layer_file; do \
 	  echo "== $$t"; build-fuzz/bin/$$t -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096 \
-	    build-fuzz/corpus-$$t 2>&1 | tail -n 3; done
+	    build-fuzz/corpus-$$t $$(ls -d tests/fuzz/seeds/$$t 2>/dev/null) 2>&1 | tail -n 3; done
 
 clean:
 	rm -rf $(BUILD) build-fuzz
