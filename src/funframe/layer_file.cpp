@@ -63,7 +63,10 @@ QSize ReadSize(QDataStream& in) {
 
 bool SaneSize(QSize s, bool may_be_empty) {
   if (may_be_empty && s.width() <= 0 && s.height() <= 0) return s.width() >= -1 && s.height() >= -1;
-  return s.width() >= 1 && s.height() >= 1 && s.width() <= kMaxSide && s.height() <= kMaxSide;
+  // A layer is drawn at its display size: a hostile file must not make drawing it allocate
+  // gigabytes.
+  return s.width() >= 1 && s.height() >= 1 && s.width() <= kMaxSide && s.height() <= kMaxSide &&
+         qint64(s.width()) * s.height() <= kMaxPixels / 2;
 }
 
 }  // namespace
