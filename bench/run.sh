@@ -32,5 +32,9 @@ TOOLS_BENCH_SLOW_PHOTOS="${BENCH_SLOW_PHOTOS:-8}" \
   "$build/bin/tools_bench" "$work/photos" || status=1
 
 echo
+echo "== fun frame: re-composite and blend modes"
+"$build/bin/funframe_bench" "$work/funframe" || status=1
+
+echo
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); $((SECONDS - started)) s in all"
 exit $status

@@ -135,6 +135,7 @@ int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out
           {QStringLiteral("gps"), GpsCommand},
           {QStringLiteral("label"), LabelCommand},
           {QStringLiteral("tools"), ToolsCommand},
+          {QStringLiteral("funframe"), FunframeCommand},
       };
   auto it = kCommands.find(command);
   if (it == kCommands.end()) {

@@ -30,8 +30,7 @@ struct CliContext {
 };
 
 // Runs velmora-cli with `args` (without the program name); returns the exit status.
-int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out,
-           QTextStream& err);
+int RunCli(const QString& program_dir, const QStringList& args, QTextStream& out, QTextStream& err);
 
 // The photos named by PATH arguments: files as given, folders' photos in name order (with
 // subfolders by the explorer's rule when `subdirs`). A path that does not exist is named on
@@ -49,5 +48,6 @@ int StripExifCommand(const CliContext& ctx, const QStringList& args);
 int GpsCommand(const CliContext& ctx, const QStringList& args);
 int LabelCommand(const CliContext& ctx, const QStringList& args);
 int ToolsCommand(const CliContext& ctx, const QStringList& args);
+int FunframeCommand(const CliContext& ctx, const QStringList& args);
 
 }  // namespace velmora::cli

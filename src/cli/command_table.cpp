@@ -123,6 +123,35 @@ std::vector<CommandDoc> MakeCommands() {
               {"--only-orientation", "landscape|portrait", "only photos of this orientation"},
               {"--sort", "name|date|size|pixels", "processing order (default name)"}},
              RunOutputOptions()})});
+  commands.push_back(
+      {"funframe",
+       "PHOTO -o OUT [options]",
+       "compose a fun frame and save it: JPEG, or BMP when OUT ends in .bmp",
+       true,
+       {{"-o", "OUT", "the picture to write (replaced when it exists; never PHOTO)"},
+        {"--output", "OUT", "the picture to write"},
+        {"--size", "full|min|frame", "load size (default frame)"},
+        {"--frame", "WxH", "the frame size (default: the stored frame choice)"},
+        {"--mask", "NAME", "a grayscale frame of Resources/Mask (default none)"},
+        {"--color-frame", "NAME", "a colour frame of Resources/Frame (default none)"},
+        {"--artwork", "NAME@X,Y", "an artwork at canvas pixels X,Y (repeatable)"},
+        {"--callout", "NAME@X,Y", "a callout at canvas pixels X,Y (repeatable)"},
+        {"--fx", "N", "photo FX 0..22 (default 0, none)"},
+        {"--amount", "N", "photo FX amount 0..100 (default 30)"},
+        {"--layer-effect", "N", "layer effect 0..37 (default: the FX's own)"},
+        {"--filter", "N", "colour filter 0..23 (default 0)"},
+        {"--strength", "N", "colour filter strength 0..255 (default 64)"},
+        {"--brightness", "N", "-200..200 (default 0)"},
+        {"--contrast", "N", "-224..255 (default 0)"},
+        {"--saturation", "N", "0..512 (default 255)"},
+        {"--gamma", "N", "50..300 (default 100)"},
+        {"--preset", "NAME", "an effect preset of Presets (applied before the options above)"},
+        {"--lucky", "SEED", "\"I feel lucky\" with this random seed"},
+        {"--text", "TEXT@X,Y", "a text at canvas pixels X,Y; \\n breaks lines (repeatable)"},
+        {"--text-size", "PT", "size of the texts in points (default 12, at least 8)"},
+        {"--text-color", "RRGGBB", "colour of the texts (default 000000)"},
+        {"--font", "FAMILY", "font of the texts (default: the settings' font)"},
+        {"--quality", "N", "JPEG quality 0..100 (default: the settings' JPEG quality)"}}});
   return commands;
 }
 

@@ -929,6 +929,21 @@ bool UprightAfterTurn(QByteArray* jpeg, const QSize& size, const QString& name, 
 
 }  // namespace internal
 
+bool ApplyExifTexts(QByteArray* jpeg, const std::vector<std::pair<QString, QString>>& fields,
+                    QString* error) {
+  QString local_error;
+  QString* err = error ? error : &local_error;
+  return EditBytes(
+      jpeg, Name({}), Targets::kJpegOnly,
+      [&](Exiv2::Image& image, QString*) {
+        for (const auto& [key, value] : fields) {
+          image.exifData()[key.toStdString()] = value.toStdString();
+        }
+        return true;
+      },
+      err);
+}
+
 bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error, bool* trimmed) {
   QString local_error;
   QString* err = error ? error : &local_error;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -155,6 +156,10 @@ bool RebuildExifThumbnail(const QString& path, const QImage& picture, const InPl
                           QString* error);
 // The same on JPEG bytes in memory (decodes them when `picture` is null).
 bool ApplyExifThumbnail(QByteArray* jpeg, const QImage& picture, QString* error);
+// Sets EXIF text fields by their Exiv2 keys ("Exif.Image.Make" ...) in JPEG bytes in memory,
+// creating the EXIF block when there is none.
+bool ApplyExifTexts(QByteArray* jpeg, const std::vector<std::pair<QString, QString>>& fields,
+                    QString* error);
 // The 160-pixel-wide thumbnail picture of `picture` (triangle filter).
 QImage MakeExifThumbnailPicture(const QImage& picture);
 

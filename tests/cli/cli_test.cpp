@@ -357,3 +357,59 @@ TEST(CliTest, EveryCommandHasHelpWithoutADataFolderAndReadsEveryOptionItDeclares
 
 }  // namespace
 }  // namespace velmora::cli
+
+namespace velmora::cli {
+namespace {
+
+TEST(CliFunframe, ComposesWithResourcesAndRefusesWhatItCannotFind) {
+  QTemporaryDir dir;
+  const QString data = InstallMinimalData(dir.filePath("data"));
+  QImage frame(400, 240, QImage::Format_ARGB32);
+  frame.fill(qRgba(200, 30, 30, 255));
+  for (int y = 40; y < 200; ++y) {
+    for (int x = 40; x < 360; ++x) frame.setPixel(x, y, qRgba(0, 0, 0, 0));
+  }
+  QDir().mkpath(data + "/Resources/Frame");
+  QDir().mkpath(data + "/Resources/Artwork");
+  ASSERT_TRUE(frame.save(data + "/Resources/Frame/Red border.png"));
+  QImage star(30, 30, QImage::Format_ARGB32);
+  star.fill(qRgba(0, 0, 255, 255));
+  ASSERT_TRUE(star.save(data + "/Resources/Artwork/Blue.png"));
+  const QString photo = test::MakePhoto(dir.filePath("photo.jpg"), {1600, 1200});
+  const QString out = dir.filePath("fun.jpg");
+
+  CliRun help = RunWith(dir.path(), {"funframe", "--help"});
+  EXPECT_EQ(help.status, kExitOk);
+  for (const char* option :
+       {"--size", "--mask", "--color-frame", "--artwork", "--callout", "--fx", "--layer-effect",
+        "--strength", "--preset", "--lucky", "--text", "--quality"}) {
+    EXPECT_TRUE(help.out.contains(option)) << option;
+  }
+
+  CliRun run =
+      RunWith(dir.path(), {"--data-dir", data, "funframe", photo, "-o", out, "--color-frame",
+                           "red border", "--artwork", "Blue@400,300", "--fx", "13", "--filter",
+                           "16", "--strength", "255", "--text", "Hi@10,10"});
+  ASSERT_EQ(run.status, kExitOk) << run.err.toStdString();
+  EXPECT_EQ(run.out.trimmed(), out);
+  const QImage picture = DecodeImage(out).image;
+  ASSERT_EQ(picture.size(), QSize(800, 480));    // the catalogue's frame, like the photo
+  EXPECT_GT(qRed(picture.pixel(5, 240)), 150);   // the frame's border
+  EXPECT_LT(qRed(picture.pixel(410, 310)), 60);  // the artwork, top-left at 400, 300
+  EXPECT_GT(qBlue(picture.pixel(410, 310)), 180);
+
+  CliRun missing = RunWith(dir.path(), {"--data-dir", data, "funframe", photo, "-o",
+                                        dir.filePath("x.jpg"), "--mask", "Nope"});
+  EXPECT_EQ(missing.status, kExitSomeFailed);
+  EXPECT_TRUE(missing.err.contains("Nope")) << missing.err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.jpg")));
+
+  CliRun self = RunWith(dir.path(), {"--data-dir", data, "funframe", photo, "-o", photo});
+  EXPECT_EQ(self.status, kExitSomeFailed);
+  EXPECT_EQ(
+      RunWith(dir.path(), {"--data-dir", data, "funframe", photo, "--fx", "23", "-o", out}).status,
+      kExitUsage);
+}
+
+}  // namespace
+}  // namespace velmora::cli
