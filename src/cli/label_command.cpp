@@ -50,7 +50,7 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   FrameRequest frame_request;
   QString out_dir, orientation, only, suffix = QStringLiteral("_Framed");
   QString valign = QStringLiteral("bottom");
-  bool dry_run = false, overwrite = false, subdirs = false, replace_originals = false;
+  RunSwitches switches;
   bool auto_enlarge = settings.auto_enlarge, force_dutch = settings.force_dutch;
   DateSources date_sources =
       settings.name_dates ? DateSources::kExifXmpName : DateSources::kExifOnly;
@@ -137,24 +137,15 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       a.Value(&suffix);
     else if (a.Is("--no-suffix"))
       suffix.clear();
-    else if (a.Is("--overwrite"))
-      overwrite = true;
-    else if (a.Is("--skip-existing"))
-      overwrite = false;
-    else if (a.Is("--replace-originals"))
-      replace_originals = true;
-    else if (a.Is("--subdirs"))
-      subdirs = true;
-    else if (a.Is("--dry-run"))
-      dry_run = true;
-    else if (a.Is("--no-name-dates"))
-      date_sources = DateSources::kExifOnly;
+    else if (switches.Read(a))
+      continue;
     else if (a.current().startsWith(QLatin1String("--")))
       a.Unknown();
     else
       paths << a.current();
   }
   if (a.failed()) return kExitUsage;
+  if (switches.exif_dates_only) date_sources = DateSources::kExifOnly;
   // A horizontal button keeps the label's height; the vertical choice is pressed last.
   SetAlignment(alignment,
                valign == QLatin1String("top") ? AlignButton::kTop : AlignButton::kBottom);
@@ -166,9 +157,9 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   std::optional<QSize> frame = ResolveFrame(ctx, frame_request, settings);
   if (!frame) return kExitUsage;
   int status = kExitOk;
-  const QStringList photos = CollectPhotos(ctx, paths, subdirs, &status);
+  const QStringList photos = CollectPhotos(ctx, paths, switches.subdirs, &status);
   if (status == kExitUsage) return status;
-  if (!dry_run && !QDir().mkpath(out_dir)) {
+  if (!switches.dry_run && !QDir().mkpath(out_dir)) {
     ctx.Error(QStringLiteral("label: cannot create the output folder %1").arg(out_dir));
     return kExitUsage;
   }
@@ -240,8 +231,8 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   options.suffix = suffix;
   options.threads = ctx.jobs;
 
-  const std::vector<PlannedPhoto> plan = PlanLabelingRun(options, overwrite);
-  if (overwrite && !replace_originals) {
+  const std::vector<PlannedPhoto> plan = PlanLabelingRun(options, switches.overwrite);
+  if (switches.overwrite && !switches.replace_originals) {
     QStringList outputs;
     for (const PlannedPhoto& p : plan) {
       if (p.step == PlannedStep::kWrite) outputs << p.output;
@@ -253,7 +244,7 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   }
 
   BatchSummary summary;
-  if (dry_run) {
+  if (switches.dry_run) {
     for (const PlannedPhoto& p : plan) {
       if (p.step == PlannedStep::kNotChosen) continue;
       QString line = p.source + QLatin1Char('\t') + StepText(p);
@@ -282,7 +273,7 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       *ctx.out << line << '\n';
     }
   } else {
-    OverwriteAllRule decider(overwrite);
+    OverwriteAllRule decider(switches.overwrite);
     ProgressBar bar(ctx);
     LabelingCallbacks callbacks;
     callbacks.progress = [&](const LabelingProgress& p) {
@@ -310,7 +301,8 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
     }
     summary = labeled;
   }
-  *ctx.out << summary.Line(dry_run ? QStringLiteral("would be written") : QStringLiteral("written"))
+  *ctx.out << summary.Line(switches.dry_run ? QStringLiteral("would be written")
+                                            : QStringLiteral("written"))
            << '\n';
   return summary.Failed() > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
 }

@@ -57,6 +57,25 @@ void ArgReader::Fail(const QString& message) {
   failed_ = true;
 }
 
+bool RunSwitches::Read(ArgReader& a) {
+  if (a.Is("--overwrite")) {
+    overwrite = true;
+  } else if (a.Is("--skip-existing")) {
+    overwrite = false;
+  } else if (a.Is("--replace-originals")) {
+    replace_originals = true;
+  } else if (a.Is("--subdirs")) {
+    subdirs = true;
+  } else if (a.Is("--dry-run")) {
+    dry_run = true;
+  } else if (a.Is("--no-name-dates")) {
+    exif_dates_only = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::optional<QColor> ParseColor(const QString& text) {
   static const QRegularExpression kHex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
   auto m = kHex.match(text);

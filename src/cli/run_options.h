@@ -40,6 +40,17 @@ class ArgReader {
   bool failed_ = false;
 };
 
+// The switches the labeling run and the tools run share (see the command table).
+struct RunSwitches {
+  bool overwrite = false;
+  bool replace_originals = false;
+  bool subdirs = false;
+  bool dry_run = false;
+  bool exif_dates_only = false;  // --no-name-dates
+  // Reads the current argument when it is one of them; false otherwise.
+  bool Read(ArgReader& a);
+};
+
 // "RRGGBB" (with or without "#") as a colour.
 std::optional<QColor> ParseColor(const QString& text);
 // sharp|quality|speed|draft as the settings' resampling choice.

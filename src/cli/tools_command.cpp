@@ -85,7 +85,7 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   run.date_sources = settings.name_dates ? DateSources::kExifXmpName : DateSources::kExifOnly;
   FrameRequest frame_request;
   QString out_dir, only_orientation, sort = QStringLiteral("name");
-  bool overwrite = false, subdirs = false, replace_originals = false;
+  RunSwitches switches;
   QStringList paths;
 
   ArgReader a(ctx, QStringLiteral("tools"), args);
@@ -152,24 +152,16 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
       if (a.Value(&sort) && !QStringList{"name", "date", "size", "pixels"}.contains(sort)) {
         a.Fail(QStringLiteral("--sort takes name, date, size or pixels"));
       }
-    } else if (a.Is("--overwrite"))
-      overwrite = true;
-    else if (a.Is("--skip-existing"))
-      overwrite = false;
-    else if (a.Is("--replace-originals"))
-      replace_originals = true;
-    else if (a.Is("--subdirs"))
-      subdirs = true;
-    else if (a.Is("--dry-run"))
-      run.dry_run = true;
-    else if (a.Is("--no-name-dates"))
-      run.date_sources = DateSources::kExifOnly;
+    } else if (switches.Read(a))
+      continue;
     else if (a.current().startsWith(QLatin1String("--")))
       a.Unknown();
     else
       paths << a.current();
   }
   if (a.failed()) return kExitUsage;
+  run.dry_run = switches.dry_run;
+  if (switches.exif_dates_only) run.date_sources = DateSources::kExifOnly;
   if (out_dir.isEmpty()) {
     ctx.Error(QStringLiteral("tools: give the output folder with -o DIR"));
     return kExitUsage;
@@ -180,7 +172,7 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
     run.frame_size = *frame;
   }
   int status = kExitOk;
-  QStringList photos = CollectPhotos(ctx, paths, subdirs, &status);
+  QStringList photos = CollectPhotos(ctx, paths, switches.subdirs, &status);
   if (status == kExitUsage) return status;
   if (!run.dry_run && !QDir().mkpath(out_dir)) {
     ctx.Error(QStringLiteral("tools: cannot create the output folder %1").arg(out_dir));
@@ -206,13 +198,13 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   run.locale = QLocale::system();
   run.jobs = ctx.jobs;
   LanguageTexts texts;  // the questions are answered by the flags, their texts are not shown
-  FixedAnswers answers(run.save_folder, overwrite);
+  FixedAnswers answers(run.save_folder, switches.overwrite);
   std::atomic<bool> keep_running{true};
-  if (overwrite && !replace_originals) {
+  if (switches.overwrite && !switches.replace_originals) {
     // The command line cannot ask the window's question about replacing a photo being read.
     ToolsRunSettings plan_settings = run;
     plan_settings.dry_run = true;
-    FixedAnswers plan_answers(run.save_folder, overwrite);
+    FixedAnswers plan_answers(run.save_folder, switches.overwrite);
     std::atomic<bool> plan_running{true};
     ToolsRun planner(plan_settings, texts, plan_answers, plan_running);
     QStringList outputs;
