@@ -223,6 +223,10 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   callbacks.progress = [&](const ToolsRunProgress& p) {
     bar.Show(p.done, p.count, p.remaining_seconds);
   };
+  callbacks.warning = [&](const QString& message) {
+    bar.Finish();
+    ctx.Error(QStringLiteral("warning: ") + message);
+  };
   callbacks.failed = [&](const QString&, const QString& reason) {
     bar.Finish();
     ctx.Error(reason);

@@ -239,6 +239,8 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
     save.replace_existing = output.replace;
     bool existed = false;
     save.existed = &existed;
+    QString lost;
+    save.lost_fields = &lost;
     QString error;
     if (!SaveImage(pictures[i], output.path, save, &error)) {
       if (existed && i == 0) {
@@ -249,6 +251,7 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
       return fail(error.isEmpty() ? QStringLiteral("%1: cannot be written").arg(output.path)
                                   : error);
     }
+    if (!lost.isEmpty() && plan.warning.isEmpty()) plan.warning = FailureText(plan.source, lost);
   }
   plan.outcome = ToolsPhotoOutcome::kWritten;
 }
@@ -329,8 +332,11 @@ class ToolsClient : public BatchClient {
     }
     work_(plan);
     switch (plan.outcome) {
-      case ToolsPhotoOutcome::kWritten:
-        return BatchResult::Written();
+      case ToolsPhotoOutcome::kWritten: {
+        BatchResult written = BatchResult::Written();
+        written.warning = plan.warning;
+        return written;
+      }
       case ToolsPhotoOutcome::kSkippedExisting:
         return BatchResult::Skipped(SkipReason::kExisting);
       default:
@@ -381,6 +387,7 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
     if (callbacks.failed) callbacks.failed(line, failure.Text());
   };
   batch_callbacks.pump = callbacks.pump;
+  batch_callbacks.warning = callbacks.warning;
   BatchRun batch(settings_.jobs);
   static_cast<BatchSummary&>(report) = batch.Run(count, client, batch_callbacks);
   for (ToolsPhotoPlan& plan : report.photos) {

@@ -67,7 +67,8 @@ struct ToolsPhotoPlan {
   QSize photo_size;  // upright; empty for a plain copy
   std::vector<ToolsOutput> outputs;
   ToolsPhotoOutcome outcome = ToolsPhotoOutcome::kPending;
-  QString reason;  // for kFailed: names the file and what went wrong
+  QString reason;   // for kFailed: names the file and what went wrong
+  QString warning;  // written, but camera data fields did not all arrive (names the photo)
 };
 
 struct ToolsRunProgress {
@@ -85,6 +86,8 @@ struct ToolsRunCallbacks {
   std::function<void(const QString& line, const QString& reason)> failed;
   // Lets the caller's window handle its events (stop button, clock) while the run waits.
   std::function<void()> pump;
+  // A photo was written, but not all of its camera data came along (names the photo).
+  std::function<void(const QString& message)> warning;
 };
 
 // What the run did, photo by photo, and the batch run's summary (photos written, skipped by

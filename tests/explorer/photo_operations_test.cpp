@@ -1,11 +1,11 @@
 #include "explorer/photo_operations.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
@@ -27,8 +27,11 @@ TEST(PhotoOperationsTest, RotationPathFollowsTheLowerCaseExtension) {
     const char* name;
     bool lossless_setting;
     bool expect_lossless;
-  } cases[] = {{"a.jpg", true, true},   {"b.JPG", true, true},    {"c.jpeg", true, false},
-               {"d.png", true, false},  {"e.jpg", false, false}};
+  } cases[] = {{"a.jpg", true, true},
+               {"b.JPG", true, true},
+               {"c.jpeg", true, false},
+               {"d.png", true, false},
+               {"e.jpg", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QString path = test::MakePhoto(dir.filePath(c.name), {64, 48}, 70);
@@ -50,17 +53,36 @@ TEST(PhotoOperationsTest, RotationPathFollowsTheLowerCaseExtension) {
   }
 }
 
+TEST(PhotoOperationsTest, APhotoWhoseCameraDataCannotBeKeptIsNotTurned) {
+  QTemporaryDir dir;
+  const QString jpeg = test::MakePhoto(dir.filePath("src.jpg"), {64, 48});
+  ASSERT_TRUE(test::SetExif(jpeg, {{"Exif.Image.Make", "Apple"},
+                                   {"Exif.Photo.DateTimeOriginal", "2021:03:15 14:30:12"}}));
+  const QString heic = dir.filePath("phone.heic");
+  QProcess vips;
+  vips.start("vips", {"copy", jpeg, heic + "[Q=50]"});
+  if (!vips.waitForFinished(60000) || vips.exitCode() != 0 || !QFileInfo::exists(heic)) {
+    GTEST_SKIP() << "no HEIF encoder here";
+  }
+  const QByteArray before = test::ReadFile(heic);
+  const OperationResult r = RotatePhoto(heic, RotateCommand::k90CW, true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains("camera data")) << r.error.toStdString();
+  EXPECT_EQ(test::ReadFile(heic), before);
+}
+
 TEST(PhotoOperationsTest, LosslessRotationMatchesJpegtran) {
   QTemporaryDir dir;
   QString path = test::MakePhoto(dir.filePath("p.jpg"), {64, 48});
   QString oracle = dir.filePath("oracle.jpg");
-  ASSERT_EQ(QProcess::execute("jpegtran", {"-rotate", "90", "-copy", "all", "-outfile", oracle,
-                                           path}),
-            0);
+  ASSERT_EQ(
+      QProcess::execute("jpegtran", {"-rotate", "90", "-copy", "all", "-outfile", oracle, path}),
+      0);
   ASSERT_TRUE(RotatePhoto(path, RotateCommand::k90CW, true).ok);
   QImage ours = DecodeImage(path).image, theirs = DecodeImage(oracle).image;
   ASSERT_FALSE(ours.isNull());
-  EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32), theirs.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32),
+            theirs.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(PhotoOperationsTest, DateChangeKeepsImageBytesAndFileTime) {
@@ -149,8 +171,10 @@ TEST(PhotoOperationsTest, DateDialogTexts) {
   struct Case {
     const char* text;
     int h, m, s;
-  } cases[] = {{"2009:08:01 07:05:30", 7, 5, 30}, {"2009:08:01", 12, 0, 0},
-               {"2009:08:01 xx:yy:zz", 12, 0, 0}, {"", 12, 0, 0}};
+  } cases[] = {{"2009:08:01 07:05:30", 7, 5, 30},
+               {"2009:08:01", 12, 0, 0},
+               {"2009:08:01 xx:yy:zz", 12, 0, 0},
+               {"", 12, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     DialogTime t = DialogTimeOf(c.text);

@@ -468,6 +468,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
     callbacks.failed = [&](const QString& line, const QString& reason) {
       reporter.Failed(line, reason);
     };
+    callbacks.warning = [&](const QString& message) { reporter.Warning(message); };
     job->report = job->run.Run(job->run_list, callbacks);
     return job->report;
   });
