@@ -6,6 +6,7 @@
 #include "batch/output_names.h"
 #include "core/frame_catalogue.h"
 #include "core/settings.h"
+#include "core/ui/preferences.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -19,7 +20,7 @@ namespace velmora {
 
 // The Settings tab: the preferences the runs read when they act, the frame summary of
 // " Initial settings ", the output suffixes and the hidden run log Dump.
-class SettingsTab : public QWidget {
+class SettingsTab : public QWidget, public Preferences {
   Q_OBJECT
 
  public:
@@ -33,19 +34,18 @@ class SettingsTab : public QWidget {
   void ReadInto(Settings* settings) const;
 
   void ShowFrameSummary(const FrameSummary& summary);
-  // The suffix fields and "Turn off file extensions", for the runs' output names.
-  SuffixFields Suffixes() const;
-
-  bool open_folder() const;
-  bool show_warnings() const;
-  bool auto_enlarge() const;
-  bool confirm_delete() const;
-  bool keep_exif() const;
-  bool lossless() const;
-  bool autoselect() const;
-  bool name_dates() const;
-  int jpeg_quality() const;
-  ResampleChoice resample() const;
+  // Preferences.
+  SuffixFields Suffixes() const override;
+  bool open_folder() const override;
+  bool show_warnings() const override;
+  bool auto_enlarge() const override;
+  bool confirm_delete() const override;
+  bool keep_exif() const override;
+  bool lossless() const override;
+  bool autoselect() const override;
+  bool name_dates() const override;
+  int jpeg_quality() const override;
+  ResampleChoice resample() const override;
 
   // One "Exception: %d = %s" line per photo a labeling run could not label.
   void AddDumpLine(const QString& line);

@@ -22,13 +22,13 @@ void InstallWorkTabs(MainProgram& window) {
     layout->addWidget(content);
   };
   // The explorer owns the photo list, the viewer (TForm2) and the date dialog (TForm3).
-  auto* explorer = new ExplorerTab(window.state(),
-                                   [&window]() -> const LanguageTexts& { return window.texts(); });
+  SettingsTab* settings = window.settings_tab();
+  auto* explorer = new ExplorerTab(
+      window.state(), [&window]() -> const LanguageTexts& { return window.texts(); }, *settings);
   fill(window.tab_page(QStringLiteral("TabMachine")), explorer);
   explorer->InstallHooks(window.hooks);
 
   // The labeler works on the explorer's photo list and hosts the frame panel.
-  SettingsTab* settings = window.settings_tab();
   FramePanel* frame = window.frame_panel();
   LabelerTabServices labeler_services;
   labeler_services.photo_list = [explorer] { return &explorer->photo_list(); };
@@ -40,12 +40,6 @@ void InstallWorkTabs(MainProgram& window) {
   labeler_services.fill_models = [frame] { frame->FillModels(); };
   labeler_services.update_bound_box = [&window] { window.UpdateBoundBox(); };
   labeler_services.page_change = [&window] { window.PageChange(); };
-  labeler_services.auto_enlarge = [settings] { return settings->auto_enlarge(); };
-  labeler_services.show_warnings = [settings] { return settings->show_warnings(); };
-  labeler_services.open_folder = [settings] { return settings->open_folder(); };
-  labeler_services.jpeg_quality = [settings] { return settings->jpeg_quality(); };
-  labeler_services.resample = [settings] { return settings->resample(); };
-  labeler_services.suffixes = [settings] { return settings->Suffixes(); };
   labeler_services.add_dump_line = [settings](const QString& line) { settings->AddDumpLine(line); };
   labeler_services.set_status = [&window](const QString& text) {
     window.prog_panel()->setText(text);
@@ -55,24 +49,17 @@ void InstallWorkTabs(MainProgram& window) {
     window.settings().font_size = points;
   };
   labeler_services.dialogs = &window.dialogs();
-  auto* labeler = new LabelerTab(window.state(), window.texts(), labeler_services);
+  auto* labeler = new LabelerTab(window.state(), window.texts(), *settings, labeler_services);
   fill(window.tab_page(QStringLiteral("TabFrame")), labeler);
   labeler->HostFramePanel(frame);
   labeler->InstallHooks(window.hooks);
 
   ToolsTabServices tools_services;
-  tools_services.suffixes = labeler_services.suffixes;
-  tools_services.jpeg_quality = labeler_services.jpeg_quality;
-  tools_services.keep_exif = [settings] { return settings->keep_exif(); };
-  tools_services.resample = labeler_services.resample;
-  tools_services.show_warnings = labeler_services.show_warnings;
-  tools_services.open_folder = labeler_services.open_folder;
   tools_services.date_format = [labeler] { return labeler->style().date_format; };
-  tools_services.name_dates = [settings] { return settings->name_dates(); };
   tools_services.add_dump_line = labeler_services.add_dump_line;
   tools_services.hover_changed = [explorer](int index) { explorer->SetHover(index); };
   tools_services.dialogs = &window.dialogs();
-  auto* tools = new ToolsTab(window.state(), window.texts(), tools_services);
+  auto* tools = new ToolsTab(window.state(), window.texts(), *settings, tools_services);
   fill(window.tab_page(QStringLiteral("TabTool")), tools);
   QObject::connect(
       tools->view(), &ToolsView::photoDoubleClicked, explorer,

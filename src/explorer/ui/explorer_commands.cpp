@@ -184,7 +184,7 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
   ShowInfoBox(text + QStringLiteral("..."), 6 * static_cast<int>(text.size()) + 30, 45);
   const int index = state_.current_photo;
   const QString path = PhotoAt(index);
-  const bool lossless = Preference("Lossless", true);
+  const bool lossless = preferences_.lossless();
   RunOperation([path, command, lossless] { return RotatePhoto(path, command, lossless); },
                [this, index, path](const OperationResult& r) {
                  CloseInfoBox();

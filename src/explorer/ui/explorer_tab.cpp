@@ -1,7 +1,7 @@
 #include "explorer/ui/explorer_tab.h"
 
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -29,8 +29,9 @@
 
 namespace velmora {
 
-ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, QWidget* parent)
-    : QWidget(parent), state_(state), texts_(std::move(texts)) {
+ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, const Preferences& preferences,
+                         QWidget* parent)
+    : QWidget(parent), state_(state), preferences_(preferences), texts_(std::move(texts)) {
   setObjectName(QStringLiteral("ExplorerTab"));
   InitImaging();
   keep_listing_ = std::make_shared<std::atomic<bool>>(false);
@@ -355,7 +356,7 @@ void ExplorerTab::SortMultiView(PhotoSortKey key) {
 void ExplorerTab::DeletePicture() {
   const QModelIndex selected = multi_view_->currentIndex();
   if (!selected.isValid() || state_.last_photo_index < 0) return;
-  if (Preference("DeleteBox", true) &&
+  if (preferences_.confirm_delete() &&
       ShowMessage(this, T().Text(264) + QLatin1Char('\n') + T().Text(242),
                   MessageType::kConfirmation, MessageButtons::kYesNo) != kButtonYes) {
     return;
@@ -449,13 +450,8 @@ QProgressBar* ExplorerTab::Gauge() const {
   return window()->findChild<QProgressBar*>(QStringLiteral("ProgGauge"));
 }
 
-bool ExplorerTab::Preference(const char* name, bool fallback) const {
-  auto* box = window()->findChild<QCheckBox*>(QString::fromLatin1(name));
-  return box ? box->isChecked() : fallback;
-}
-
 DateSources ExplorerTab::DateRule() const {
-  return Preference("NameDateBox", true) ? DateSources::kExifXmpName : DateSources::kExifOnly;
+  return preferences_.name_dates() ? DateSources::kExifXmpName : DateSources::kExifOnly;
 }
 
 void ExplorerTab::ShowInfoBox(const QString& text, int width, int height) {

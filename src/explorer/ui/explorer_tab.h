@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ui/preferences.h"
 #include "explorer/photo_info.h"
 #include "explorer/photo_list.h"
 #include "explorer/photo_operations.h"
@@ -76,7 +77,8 @@ class ExplorerTab : public QWidget {
  public:
   using TextsSource = std::function<const LanguageTexts&()>;
 
-  ExplorerTab(AppState& state, TextsSource texts, QWidget* parent = nullptr);
+  ExplorerTab(AppState& state, TextsSource texts, const Preferences& preferences,
+              QWidget* parent = nullptr);
   ~ExplorerTab() override;
 
   ExplorerLinks links;
@@ -179,13 +181,13 @@ class ExplorerTab : public QWidget {
   // Controls of other tabs and of the shell, found by name in the window.
   void SetStatus(const QString& text);
   QProgressBar* Gauge() const;
-  bool Preference(const char* name, bool fallback) const;
   // Where shooting dates may come from, by the Settings tab's NameDateBox (on without one).
   DateSources DateRule() const;
   void ShowInfoBox(const QString& text, int width, int height);
   void CloseInfoBox();
 
   AppState& state_;
+  const Preferences& preferences_;
   TextsSource texts_;
   PhotoList photos_;
   std::vector<PhotoFacts> facts_;

@@ -44,7 +44,7 @@ bool LabelerTab::PreparePreview() {
   }
   const QString path = photos->items()[state_.current_photo];
   if (!QFileInfo(path).isFile()) return false;
-  const bool auto_enlarge = services_.auto_enlarge ? services_.auto_enlarge() : true;
+  const bool auto_enlarge = preferences_.auto_enlarge();
   DecodeOptions options;
   options.fail_on_truncated = false;  // a damaged photo can still be looked at
   if (auto_enlarge) {
@@ -82,7 +82,7 @@ bool LabelerTab::PreparePreview() {
     photo_stepper_->setRange(0, std::max(0, photos->LastPhotoIndex()));
     photo_stepper_->setValue(state_.current_photo);
   }
-  const bool warn = services_.show_warnings ? services_.show_warnings() : true;
+  const bool warn = preferences_.show_warnings();
   if (prepared.smaller_than_frame && warn) {
     ShowMessage(this, texts_.Text(245) + QLatin1Char('\n') + texts_.Text(246),
                 MessageType::kInformation, MessageButtons::kOk);

@@ -24,7 +24,7 @@ void LabelerTab::StartLabeling() {
   const PhotoList* photos = Photos();
   if (!photos || photos->LastPhotoIndex() < 0) return;
   const LabelOrientation orientation = StoreLabelFractions();
-  const bool warn = services_.show_warnings ? services_.show_warnings() : true;
+  const bool warn = preferences_.show_warnings();
   const std::optional<QString> folder =
       ChooseOutputFolder(RunKind::kLabeling, state_, warn, texts_, questions_);
   if (!folder) return;
@@ -41,7 +41,7 @@ void LabelerTab::StartLabeling() {
   options.current_photo = state_.current_photo;
   options.this_picture_only = this_only_box_->isChecked();
   options.save_folder = *folder;
-  options.suffix = LabelSuffix(services_.suffixes ? services_.suffixes() : SuffixFields());
+  options.suffix = LabelSuffix(preferences_.Suffixes());
   options.threads = services_.run_threads;
   LabelingLook& look = options.look;
   look.frame_size = FrameSizeFromEdits(CurrentFrameEdits()).value_or(state_.frame_size);
@@ -50,9 +50,8 @@ void LabelerTab::StartLabeling() {
   look.orientation = orientation;
   look.frame_area = area_;
   look.buttons = ButtonsOf(alignment_);
-  look.filter =
-      RunResampleFilter(services_.resample ? services_.resample() : ResampleChoice::kQuality);
-  look.jpeg_quality = services_.jpeg_quality ? services_.jpeg_quality() : 85;
+  look.filter = RunResampleFilter(preferences_.resample());
+  look.jpeg_quality = preferences_.jpeg_quality();
   look.force_dutch = state_.force_dutch;
   look.locale = QLocale();
 
@@ -75,7 +74,7 @@ void LabelerTab::StartLabeling() {
   request.source_folder = state_.photo_folder;
   request.save_folder = state_.save_folder;
   request.last_index = photos->LastPhotoIndex();
-  request.open_folder = services_.open_folder ? services_.open_folder() : true;
+  request.open_folder = preferences_.open_folder();
   request.stop = [job] { job->run.keep_running() = false; };
   Runs().Start(request, [job, file_names](RunReporter& reporter) -> BatchSummary {
     LabelingCallbacks callbacks;

@@ -123,11 +123,12 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption) {
 
 void SetColorAnswerer(ColorAnswerer answerer) { ColorHook() = std::move(answerer); }
 
-LabelerTab::LabelerTab(AppState& state, const LanguageTexts& texts, LabelerTabServices services,
-                       QWidget* parent)
+LabelerTab::LabelerTab(AppState& state, const LanguageTexts& texts, const Preferences& preferences,
+                       LabelerTabServices services, QWidget* parent)
     : QWidget(parent),
       state_(state),
       texts_(texts),
+      preferences_(preferences),
       services_(std::move(services)),
       questions_(this, [this] { return texts_.Text(160); }) {
   setObjectName(QStringLiteral("LabelerTab"));

@@ -13,6 +13,7 @@
 #include "core/app_state.h"
 #include "core/frame_catalogue.h"
 #include "core/settings.h"
+#include "core/ui/preferences.h"
 #include "core/ui/run_controller.h"
 #include "labeler/label_layer.h"
 #include "labeler/label_placement.h"
@@ -61,13 +62,7 @@ struct LabelerTabServices {
   std::function<void()> update_bound_box;
   // The window's tab handler, which prepares the preview of a stale labeler.
   std::function<void()> page_change;
-  // Settings tab.
-  std::function<bool()> auto_enlarge;
-  std::function<bool()> show_warnings;
-  std::function<bool()> open_folder;
-  std::function<int()> jpeg_quality;
-  std::function<ResampleChoice()> resample;
-  std::function<SuffixFields()> suffixes;
+  // The Settings tab's hidden run log.
   std::function<void(const QString& line)> add_dump_line;
   // The status bar's first panel.
   std::function<void(const QString& text)> set_status;
@@ -84,8 +79,8 @@ class LabelerTab : public QWidget {
   Q_OBJECT
 
  public:
-  LabelerTab(AppState& state, const LanguageTexts& texts, LabelerTabServices services,
-             QWidget* parent = nullptr);
+  LabelerTab(AppState& state, const LanguageTexts& texts, const Preferences& preferences,
+             LabelerTabServices services, QWidget* parent = nullptr);
   ~LabelerTab() override;
 
   // Puts the frame panel (GroupBox1) at the top of the tab's panel column.
@@ -165,6 +160,7 @@ class LabelerTab : public QWidget {
 
   AppState& state_;
   const LanguageTexts& texts_;
+  const Preferences& preferences_;
   LabelerTabServices services_;
   std::unique_ptr<RunTimeDialogs> own_dialogs_;
   WindowQuestions questions_;

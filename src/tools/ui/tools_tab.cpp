@@ -79,11 +79,12 @@ struct ToolsTab::Job {
   ToolsRunReport report;
 };
 
-ToolsTab::ToolsTab(AppState& state, const LanguageTexts& texts, ToolsTabServices services,
-                   QWidget* parent)
+ToolsTab::ToolsTab(AppState& state, const LanguageTexts& texts, const Preferences& preferences,
+                   ToolsTabServices services, QWidget* parent)
     : QWidget(parent),
       state_(state),
       texts_(texts),
+      preferences_(preferences),
       services_(std::move(services)),
       questions_(this, [this] { return texts_.Text(160); }) {
   setObjectName(QStringLiteral("ToolsTab"));
@@ -324,7 +325,7 @@ ToolOptions ToolsTab::CropAndResizeChoices() const {
     if (resize_options_[i]->isChecked()) options.resize = static_cast<ResizeOption>(i);
   }
   options.shape = static_cast<CropShape>(std::clamp(crop_shape_->currentIndex(), 0, 2));
-  options.resample = Get(services_.resample, ResampleChoice::kQuality);
+  options.resample = preferences_.resample();
   return options;
 }
 
@@ -337,7 +338,7 @@ RenameSettings ToolsTab::Rename() const {
 }
 
 DateSources ToolsTab::DateRule() const {
-  return Get(services_.name_dates, true) ? DateSources::kExifXmpName : DateSources::kExifOnly;
+  return preferences_.name_dates() ? DateSources::kExifXmpName : DateSources::kExifOnly;
 }
 
 QString ToolsTab::LabelDateText(DayNumber date) const {
@@ -423,19 +424,19 @@ void ToolsTab::ProcessImages(bool selected_only) {
     ShowMessage(this, *error, MessageType::kError, MessageButtons::kOk);
     return;
   }
-  const std::optional<QString> folder = ChooseOutputFolder(
-      RunKind::kTools, state_, Get(services_.show_warnings, true), texts_, questions_);
+  const std::optional<QString> folder =
+      ChooseOutputFolder(RunKind::kTools, state_, preferences_.show_warnings(), texts_, questions_);
   if (!folder) return;
 
   ToolsRunSettings settings;
   settings.options = options;
   settings.rename = Rename();
-  settings.suffixes = Get(services_.suffixes, SuffixFields());
+  settings.suffixes = preferences_.Suffixes();
   settings.date_pattern = DateFormatPattern(Get(services_.date_format, 1));
   settings.date_sources = DateRule();
   settings.locale = QLocale();
-  settings.jpeg_quality = Get(services_.jpeg_quality, 85);
-  settings.keep_exif = Get(services_.keep_exif, true);
+  settings.jpeg_quality = preferences_.jpeg_quality();
+  settings.keep_exif = preferences_.keep_exif();
   settings.frame_size = state_.frame_size;
   settings.save_folder = *folder;
 
@@ -455,7 +456,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
   request.source_folder = Get(services_.explorer_folder, state_.photo_folder);
   request.save_folder = state_.save_folder;
   request.last_index = count - 1;
-  request.open_folder = Get(services_.open_folder, true);
+  request.open_folder = preferences_.open_folder();
   request.stop = [job] { job->questions.Abandon(); };
   job_ = job;
   Runs().Start(request, [job, count](RunReporter& reporter) -> BatchSummary {

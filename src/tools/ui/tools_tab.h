@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "core/ui/preferences.h"
 #include "core/ui/run_controller.h"
 #include "tools/tool_geometry.h"
 #include "tools/tools_run.h"
@@ -35,19 +36,8 @@ class ToolsView;
 // What the Tools tab reads from the rest of the window when it acts. Every entry may be left
 // empty; the tab then uses the default that the settings file would give.
 struct ToolsTabServices {
-  // Settings tab: output suffixes with "Turn off file extensions", JPEG quality, Keep EXIF,
-  // resampling choice, warnings, opening the output folder.
-  std::function<SuffixFields()> suffixes;
-  std::function<int()> jpeg_quality;
-  std::function<bool()> keep_exif;
-  std::function<ResampleChoice()> resample;
-  std::function<bool()> show_warnings;
-  std::function<bool()> open_folder;
   // The label's date format (DateBox), which {d} of the rename pattern follows.
   std::function<int()> date_format;
-  // "Take dates from XMP and file names when the camera data has none", for {d} and the date
-  // sort.
-  std::function<bool()> name_dates;
   // The folder the explorer's folder list shows, for the progress window.
   std::function<QString()> explorer_folder;
   // The run-time dialogs of the main window; the tab makes its own when there are none.
@@ -67,8 +57,8 @@ class ToolsTab : public QWidget {
   Q_OBJECT
 
  public:
-  ToolsTab(AppState& state, const LanguageTexts& texts, ToolsTabServices services,
-           QWidget* parent = nullptr);
+  ToolsTab(AppState& state, const LanguageTexts& texts, const Preferences& preferences,
+           ToolsTabServices services, QWidget* parent = nullptr);
   ~ToolsTab() override;
 
   // The photo folder's photos into the tools view (replacing or appending), as a folder load
@@ -119,6 +109,7 @@ class ToolsTab : public QWidget {
 
   AppState& state_;
   const LanguageTexts& texts_;
+  const Preferences& preferences_;
   ToolsTabServices services_;
   std::unique_ptr<RunTimeDialogs> own_dialogs_;
   WindowQuestions questions_;

@@ -51,7 +51,8 @@ class ExplorerTabTest : public ::testing::Test {
     texts_ = LanguageTexts::Load(QStringLiteral(VELMORA_SOURCE_DATA "/Languages/English.lan"));
     state_.startup_complete = true;
     window_.setObjectName("TForm1");
-    tab_ = new ExplorerTab(state_, [this]() -> const LanguageTexts& { return texts_; });
+    tab_ = new ExplorerTab(
+        state_, [this]() -> const LanguageTexts& { return texts_; }, preferences_);
     window_.setCentralWidget(tab_);
     status_ = new QLabel;
     status_->setObjectName("ProgPanel");
@@ -59,10 +60,6 @@ class ExplorerTabTest : public ::testing::Test {
     auto* gauge = new QProgressBar;
     gauge->setObjectName("ProgGauge");
     window_.statusBar()->addWidget(gauge);
-    delete_box_ = new QCheckBox(&window_);
-    delete_box_->setObjectName("DeleteBox");
-    delete_box_->setChecked(true);
-    delete_box_->hide();
     window_.resize(917, 560);
     window_.show();
     tab_->choose_folder = [this](const QString&) { return chosen_; };
@@ -121,11 +118,11 @@ class ExplorerTabTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   LanguageTexts texts_;
+  PreferenceValues preferences_;
   AppState state_;
   QMainWindow window_;
   ExplorerTab* tab_ = nullptr;
   QLabel* status_ = nullptr;
-  QCheckBox* delete_box_ = nullptr;
   QString chosen_;
   QStringList messages_;
   // A line of the Summary or Info list: language text n, ": " and the value.
@@ -211,9 +208,7 @@ TEST_F(ExplorerTabTest, MessengerPhotosShowAndProposeTheDateInTheirNames) {
   EXPECT_EQ(Info()->item(8)->text(), texts_.Text(112) + ":");
 
   // With the setting off, the names are not read: the signal photo's day is its file's.
-  auto* name_dates = new QCheckBox(&window_);
-  name_dates->setObjectName("NameDateBox");
-  name_dates->hide();
+  preferences_.name_dates_ = false;
   Open(dir_.path());
   EXPECT_EQ(summary->item(1)->text(), L(105, "15 Mar 2021"));
   EXPECT_EQ(summary->item(2)->text(),
@@ -345,7 +340,7 @@ TEST_F(ExplorerTabTest, RemoveFromViewerAsksAndKeepsTheFile) {
   EXPECT_EQ(Info()->item(0)->text(), L(108, "p3.jpg"));  // the next photo is current
 
   // Without the confirmation box nothing is asked.
-  delete_box_->setChecked(false);
+  preferences_.confirm_delete_ = false;
   QTest::keyClick(MultiView(), Qt::Key_Delete);
   EXPECT_EQ(messages_.size(), 2);
   EXPECT_EQ(state_.last_photo_index, 2);

@@ -102,7 +102,7 @@ class LabelerTabTest : public ::testing::Test {
     services.run_threads = 2;
     services.set_status = [this](const QString& text) { status_ = text; };
     services.add_dump_line = [this](const QString& line) { dump_ << line; };
-    tab_ = std::make_unique<LabelerTab>(state_, texts_, services);
+    tab_ = std::make_unique<LabelerTab>(state_, texts_, preferences_, services);
     tab_->resize(800, 530);
     tab_->show();
     ShellHooks hooks;
@@ -147,6 +147,7 @@ class LabelerTabTest : public ::testing::Test {
   QTemporaryDir dir_;
   QString photos_, out_;
   LanguageTexts texts_;
+  PreferenceValues preferences_;
   AppState state_;
   PhotoList list_;
   std::unique_ptr<LabelerTab> tab_;

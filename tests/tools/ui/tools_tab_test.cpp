@@ -73,7 +73,7 @@ class ToolsTabTest : public ::testing::Test {
     ToolsTabServices services;
     services.date_format = [] { return 6; };  // yyyy-mm-dd
     services.add_dump_line = [this](const QString& line) { dump_ << line; };
-    tab_ = std::make_unique<ToolsTab>(state_, texts_, services);
+    tab_ = std::make_unique<ToolsTab>(state_, texts_, preferences_, services);
     tab_->resize(800, 530);
     tab_->show();
     return *tab_;
@@ -93,6 +93,7 @@ class ToolsTabTest : public ::testing::Test {
   QTemporaryDir dir_;
   QString photos_, out_;
   LanguageTexts texts_;
+  PreferenceValues preferences_;
   AppState state_;
   std::unique_ptr<ToolsTab> tab_;
   QStringList asked_;
