@@ -3,8 +3,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
+
+#include "core/settings.h"
 
 namespace velmora {
 
@@ -33,6 +34,15 @@ struct ShellHooks {
   std::function<void()> draw_label_preview;  // 22
   std::function<void()> fill_preset_list;    // 22
 
+  // Settings load and save of what the working tabs hold: the labeler's clipped-area slider
+  // (set at its place in the settings file's order, so its handler runs), its date format,
+  // and on save its style buttons, font, slider and date format.
+  std::function<void(int clipped_areas)> load_clipped_areas;
+  std::function<void(int date_format)> load_date_format;
+  std::function<void(Settings* settings)> save_label_settings;
+  // The frame size changed: the tools tab's "Match with the selected Picture Frame" names it.
+  std::function<void(QSize frame)> show_frame_size;
+
   // --- window events ---
   std::function<void()> assign_viewer_texts;    // texts 172-177 on TForm2 and TForm3
   std::function<void()> activate_work_windows;  // FormActivate: resource views, viewer maximised
@@ -49,11 +59,11 @@ struct ShellHooks {
   std::function<QSize()> preview_size;
 
   // --- menu commands of the working tabs ---
-  std::function<void()> open_folder;      // File > Open folder
-  std::function<void()> add_folder;       // File > Add folder
-  std::function<void()> print_fun_frame;  // File > Print funframe
-  std::function<void()> save_preset;      // Tools > Save preset
-  std::function<void()> show_locator;     // Tools > GPS locations
+  std::function<void()> open_folder;                 // File > Open folder
+  std::function<void()> add_folder;                  // File > Add folder
+  std::function<void()> print_fun_frame;             // File > Print funframe
+  std::function<void()> save_preset;                 // Tools > Save preset
+  std::function<void()> show_locator;                // Tools > GPS locations
   std::function<void(int mode)> set_list_view_mode;  // View: 0 List .. 3 Images
   std::function<void(int order)> sort_multi_view;    // Sort: 0 Date, 1 Name, 2 Size, 3 Pixel size
 };

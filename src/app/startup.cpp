@@ -111,20 +111,12 @@ void MainProgram::LoadGeneralSettings(const IniFile& ini) {
   state_.photo_folder = settings_.photo_path;
   state_.save_folder = settings_.save_path;
   // The controls in the file's order; each one's handler runs as it is set.
-  settings_tab_->LoadFromSettings(settings_, [this](int clipped) {
-    if (auto* bar = findChild<QAbstractSlider*>(QStringLiteral("ClipBar"))) bar->setValue(clipped);
-  });
+  settings_tab_->LoadFromSettings(settings_,
+                                  [this](int clipped) { Run(hooks.load_clipped_areas, clipped); });
   state_.force_dutch = settings_.force_dutch;
-  if (auto* dates = findChild<QComboBox*>(QStringLiteral("DateBox"));
-      dates && settings_.date_format < dates->count()) {
-    dates->setCurrentIndex(settings_.date_format);
-  }
+  Run(hooks.load_date_format, settings_.date_format);
   state_.language_name = settings_.language;
   state_.skin_index = settings_.skin;
-  if (auto* label = findChild<QLabel*>(QStringLiteral("Label22"))) {
-    label->setText(ShortenPath(state_.photo_folder));
-    label->setToolTip(state_.photo_folder);
-  }
   Run(hooks.point_explorer_at, state_.photo_folder);
 }
 
@@ -159,19 +151,14 @@ void MainProgram::UpdateBoundBox() {
   if (!size) return;
   state_.frame_size = *size;
   Run(hooks.draw_bound_box);
-  if (auto* match = findChild<QAbstractButton*>(QStringLiteral("Res_4"))) {
-    match->setText(QStringLiteral("%1 (%2 x %3)")
-                       .arg(texts_.Text(130))
-                       .arg(size->width())
-                       .arg(size->height()));
-  }
+  Run(hooks.show_frame_size, *size);
   UpdateFrameSummary();
 }
 
 void MainProgram::UpdateFrameSummary() {
-  settings_tab_->ShowFrameSummary(velmora::UpdateFrameSummary(
-      texts_, frame_panel_->make_text(), frame_panel_->model_text(), frame_panel_->edits(),
-      state_.photo_folder));
+  settings_tab_->ShowFrameSummary(
+      velmora::UpdateFrameSummary(texts_, frame_panel_->make_text(), frame_panel_->model_text(),
+                                  frame_panel_->edits(), state_.photo_folder));
 }
 
 void MainProgram::SaveSettings() {
@@ -183,20 +170,8 @@ void MainProgram::SaveSettings() {
   s.manual_size = frame_panel_->manual();
   s.manual_width = frame_panel_->edits().edit1;
   s.manual_height = frame_panel_->edits().edit2;
-  // Controls of the working tabs count when those tabs are there; otherwise the values read
-  // at start-up are written back.
-  const std::pair<const char*, bool Settings::*> buttons[] = {{"BoldBtn", &Settings::font_bold},
-                                                              {"ItalicBtn", &Settings::font_italic},
-                                                              {"ShadowBtn", &Settings::font_shadow},
-                                                              {"OutlineBtn", &Settings::outline}};
-  for (auto [name, field] : buttons) {
-    if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) s.*field = b->isChecked();
-  }
-  if (auto* bar = findChild<QAbstractSlider*>(QStringLiteral("ClipBar"))) s.clipped_areas = bar->value();
-  if (auto* fonts = findChild<QComboBox*>(QStringLiteral("FontBox")); fonts && fonts->currentIndex() >= 0) {
-    s.font_name = fonts->currentText();
-  }
-  if (auto* dates = findChild<QComboBox*>(QStringLiteral("DateBox"))) s.date_format = dates->currentIndex();
+  // The working tabs write what they hold; without them the values read at start-up stay.
+  Run(hooks.save_label_settings, &s);
   for (int k = 0; k < 6; ++k) {
     if (auto* panel = findChild<RollUpPanel*>(QString::fromLatin1(kRollUpPanels[k]))) {
       s.rolled_up[k] = panel->rolledUp();

@@ -8,6 +8,7 @@
 #include "app/settings_tab.h"
 #include "explorer/ui/explorer_tab.h"
 #include "labeler/ui/labeler_tab.h"
+#include "labeler/ui/text_view.h"
 #include "tools/ui/tools_tab.h"
 #include "tools/ui/tools_view_widget.h"
 
@@ -61,6 +62,7 @@ void InstallWorkTabs(MainProgram& window) {
   tools_services.dialogs = &window.dialogs();
   auto* tools = new ToolsTab(window.state(), window.texts(), *settings, tools_services);
   fill(window.tab_page(QStringLiteral("TabTool")), tools);
+  window.hooks.show_frame_size = [tools](QSize frame) { tools->ShowFrameSize(frame); };
   QObject::connect(
       tools->view(), &ToolsView::photoDoubleClicked, explorer,
       [explorer, tools](int index) { explorer->MultiViewDblClick(tools->view()->PhotoAt(index)); });
@@ -75,6 +77,9 @@ void InstallWorkTabs(MainProgram& window) {
   };
   explorer->links.load_labeler_photo = [labeler](int index) { labeler->LoadLabelerPhoto(index); };
   explorer->links.after_open_folder = [labeler] { labeler->UpdateTextDraw(); };
+  explorer->links.describe_labeler_photo = [labeler](const QString& tooltip) {
+    labeler->text_view()->setToolTip(tooltip);
+  };
   explorer->links.reset_tools_sort = [tools] { tools->ResetSort(); };
   explorer->links.refresh_rename_example = [tools] { tools->FNamEditChange(); };
 }

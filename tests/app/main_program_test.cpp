@@ -118,7 +118,7 @@ TEST_F(ShellTest, TheStoredThirdModelComesBackWithItsSizeBeforeAnythingIsDrawn) 
   EXPECT_EQ(Find<QLabel>("SizeLbl")->text(), "1920 x 1080 pix");
   EXPECT_EQ(Find<QLabel>("ModelLbl")->text(), "A3");
   EXPECT_EQ(Find<QLabel>("MySizeLbl")->text(), "Screen size:");
-  EXPECT_EQ(bound_boxes, 0);                  // nothing drawn while starting
+  EXPECT_EQ(bound_boxes, 0);                      // nothing drawn while starting
   EXPECT_EQ(state_.frame_size, QSize(800, 600));  // FrameSize waits for the first bound box
 
   // Choosing a model afterwards runs the whole update.
@@ -143,9 +143,11 @@ TEST_F(ShellTest, ClampedValuesAreShownAndWrittenBack) {
       "[Settings]\nJPEG quality=150\nClipped areas=300\nForceer Nederlands=1\nShow warnings=0\n"
       "XMP and name dates=0\n");
   window_ = std::make_unique<MainProgram>(state_);
-  auto* clip = new QSlider(window().tab_page("TabFrame"));  // the Labeler's slider, when present
-  clip->setObjectName("ClipBar");
+  // The Labeler's slider, as the Labeler tab wires it.
+  auto* clip = new QSlider(window().tab_page("TabFrame"));
   clip->setRange(0, 255);
+  window().hooks.load_clipped_areas = [clip](int value) { clip->setValue(value); };
+  window().hooks.save_label_settings = [clip](Settings* s) { s->clipped_areas = clip->value(); };
   ASSERT_TRUE(window().FormCreate());
   EXPECT_EQ(Find<QSlider>("JpgQualityBar")->value(), 100);
   EXPECT_EQ(Find<QLabel>("JPGLbl")->text(), "100 %");
@@ -241,20 +243,36 @@ TEST_F(ShellTest, EveryTextOfTheTableReachesTheShellsControls) {
     }
   }
   // The controls the shell itself builds are all there to receive their texts.
-  for (const char* name :
-       {"Aboutus1", "Addfolder1", "Exit1", "File1", "Fsiz1", "Help1", "Date1", "Name1", "Size1",
-        "Tools1", "Openfolder1", "Printasposter1", "Savepreset1", "Support1", "Checkforupdate1",
-        "Language1", "GPSlocations1", "Skin1", "TabStart", "TabMachine", "TabFrame", "TabFun",
-        "TabTool", "TabSettings", "TabFrames", "TabArt", "TabMasks", "TabCalls", "TabText",
-        "TabVideo", "ProgPanel", "PopUpPanel", "AutoBox", "AutoSelBox", "DeleteBox",
-        "ExplorerBox", "FolderBox", "WarnBox", "FileExtBox", "KeepEXIFBox", "Lossless", "RB1",
-        "RB2", "RB3", "RB4", "Label62", "Label69", "Label44", "Label45", "GroupBox1",
-        "GroupBox4", "GroupBox7", "GroupBox11", "GroupBox12", "Label2", "Label3", "ManCheck",
-        "LeftEdit", "RightEdit", "TopEdit", "BottomEdit", "L2PEdit", "P2LEdit", "LongEdit",
-        "ShortEdit", "ResizeEdit", "MatchEdit", "FramedEdit", "Label12", "Label31", "Label49",
-        "Label52", "Label53", "Label54", "Label55", "Label56", "Label18", "Label72", "Label23",
-        "Label26", "Label36", "Label37", "Label38", "Label39", "Label40", "Label41", "Label42",
-        "Label43", "NameDateBox"}) {
+  for (const char* name : {"Aboutus1",    "Addfolder1",    "Exit1",
+                           "File1",       "Fsiz1",         "Help1",
+                           "Date1",       "Name1",         "Size1",
+                           "Tools1",      "Openfolder1",   "Printasposter1",
+                           "Savepreset1", "Support1",      "Checkforupdate1",
+                           "Language1",   "GPSlocations1", "Skin1",
+                           "TabStart",    "TabMachine",    "TabFrame",
+                           "TabFun",      "TabTool",       "TabSettings",
+                           "TabFrames",   "TabArt",        "TabMasks",
+                           "TabCalls",    "TabText",       "TabVideo",
+                           "ProgPanel",   "PopUpPanel",    "AutoBox",
+                           "AutoSelBox",  "DeleteBox",     "ExplorerBox",
+                           "FolderBox",   "WarnBox",       "FileExtBox",
+                           "KeepEXIFBox", "Lossless",      "RB1",
+                           "RB2",         "RB3",           "RB4",
+                           "Label62",     "Label69",       "Label44",
+                           "Label45",     "GroupBox1",     "GroupBox4",
+                           "GroupBox7",   "GroupBox11",    "GroupBox12",
+                           "Label2",      "Label3",        "ManCheck",
+                           "LeftEdit",    "RightEdit",     "TopEdit",
+                           "BottomEdit",  "L2PEdit",       "P2LEdit",
+                           "LongEdit",    "ShortEdit",     "ResizeEdit",
+                           "MatchEdit",   "FramedEdit",    "Label12",
+                           "Label31",     "Label49",       "Label52",
+                           "Label53",     "Label54",       "Label55",
+                           "Label56",     "Label18",       "Label72",
+                           "Label23",     "Label26",       "Label36",
+                           "Label37",     "Label38",       "Label39",
+                           "Label40",     "Label41",       "Label42",
+                           "Label43",     "NameDateBox"}) {
     EXPECT_TRUE(found.contains(name)) << name;
   }
   EXPECT_EQ(Find<QLabel>("ProgPanel")->text(), " T101");  // the idle text after start-up
@@ -470,7 +488,8 @@ TEST_F(ShellTest, HelpOpensTheShippedPageAndAMissingOneIsNamed) {
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_TRUE(messages_[0].contains(install_.filePath("Help/index.html")));
   ASSERT_TRUE(QDir().mkpath(install_.filePath("Help")));
-  ASSERT_TRUE(QFile::copy(test::SourceData("Help/index.html"), install_.filePath("Help/index.html")));
+  ASSERT_TRUE(
+      QFile::copy(test::SourceData("Help/index.html"), install_.filePath("Help/index.html")));
   Find<QAction>("Help1")->trigger();
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(install_.filePath("Help/index.html")));

@@ -406,11 +406,11 @@ void ExplorerTab::ShowPictureData() {
     gauge->setFormat(T().Text(271) + QStringLiteral(": ") + ShortenPath(facts.path));
     gauge->setTextVisible(true);
   }
-  if (QWidget* preview = window()->findChild<QWidget*>(QStringLiteral("TextView"))) {
-    preview->setToolTip(QStringLiteral(" %1: %2 (%3 x %4 px)")
-                            .arg(T().Text(161), QFileInfo(facts.path).fileName())
-                            .arg(facts.pixels.width())
-                            .arg(facts.pixels.height()));
+  if (links.describe_labeler_photo) {
+    links.describe_labeler_photo(QStringLiteral(" %1: %2 (%3 x %4 px)")
+                                     .arg(T().Text(161), QFileInfo(facts.path).fileName())
+                                     .arg(facts.pixels.width())
+                                     .arg(facts.pixels.height()));
   }
   info_->clear();
   info_->addItems(InfoLines(T(), facts));

@@ -52,6 +52,8 @@ struct ExplorerLinks {
   std::function<void()> after_open_folder;
   // After an Open folder: the tools view's sort menu is back on "Name".
   std::function<void()> reset_tools_sort;
+  // A photo's data is shown: the labeler's preview names it in its tooltip.
+  std::function<void(const QString& tooltip)> describe_labeler_photo;
   // A photo became current: the tools tab's rename example follows it.
   std::function<void()> refresh_rename_example;
   // A thumbnail of the explorer was selected: the GPS locator follows the current photo.

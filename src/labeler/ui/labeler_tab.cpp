@@ -594,6 +594,19 @@ void LabelerTab::InstallHooks(ShellHooks& hooks) {
   hooks.draw_bound_box = [this] { DrawBoundBoxLayer(); };
   hooks.move_label_to_default = [this] { MoveLabelToDefault(); };
   hooks.preview_size = [this] { return preview_.size(); };
+  hooks.load_clipped_areas = [this](int clipped) { clip_bar_->setValue(clipped); };
+  hooks.load_date_format = [this](int format) {
+    if (format >= 0 && format < date_box_->count()) date_box_->setCurrentIndex(format);
+  };
+  hooks.save_label_settings = [this](Settings* s) {
+    s->font_bold = bold_btn_->isChecked();
+    s->font_italic = italic_btn_->isChecked();
+    s->font_shadow = shadow_btn_->isChecked();
+    s->outline = outline_btn_->isChecked();
+    s->clipped_areas = clip_bar_->value();
+    if (font_box_->currentIndex() >= 0) s->font_name = font_box_->currentText();
+    s->date_format = date_box_->currentIndex();
+  };
 }
 
 }  // namespace velmora

@@ -475,6 +475,11 @@ void ToolsTab::ProcessImages(bool selected_only) {
   });
 }
 
+void ToolsTab::ShowFrameSize(QSize frame) {
+  resize_options_[4]->setText(
+      QStringLiteral("%1 (%2 x %3)").arg(texts_.Text(130)).arg(frame.width()).arg(frame.height()));
+}
+
 RunController& ToolsTab::Runs() {
   if (!runs_) {
     runs_ = std::make_unique<RunController>(this, Dialogs(), state_);

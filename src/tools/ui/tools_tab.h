@@ -85,6 +85,8 @@ class ToolsTab : public QWidget {
   RenameSettings Rename() const;
 
   bool running() const { return runs_ && runs_->active(); }
+  // "Match with the selected Picture Frame" names the frame size.
+  void ShowFrameSize(QSize frame);
   ToolsView* view() const { return view_; }
   const ToolsRunReport& last_report() const { return last_report_; }
 
