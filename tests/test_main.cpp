@@ -1,8 +1,8 @@
 // Test entry for the engine subsystems: a Qt application object (QtGui for fonts and images)
 // on the offscreen platform, then every test.
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

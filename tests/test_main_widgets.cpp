@@ -1,9 +1,9 @@
 // Test entry for window tests: a widget application on the offscreen platform. Thumbnails the
 // windows make go into a cache of their own, never the user's.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -81,8 +81,8 @@ void MainProgram::BuildWindow() {
   pages_ = new PageControl(this);
   pages_->setObjectName(QStringLiteral("PageControl1"));
   const std::pair<const char*, const char*> tabs[] = {
-      {"TabStart", " Start"}, {"TabMachine", " Explorer"}, {"TabFrame", " Labeler"},
-      {"TabFun", " Fun frames"}, {"TabTool", " Tools"},    {"TabSettings", " Settings"}};
+      {"TabStart", " Start"},    {"TabMachine", " Explorer"}, {"TabFrame", " Labeler"},
+      {"TabFun", " Fun frames"}, {"TabTool", " Tools"},       {"TabSettings", " Settings"}};
   for (auto [object, caption] : tabs) {
     auto* page = new QWidget(pages_);
     page->setObjectName(QString::fromLatin1(object));
@@ -104,8 +104,9 @@ void MainProgram::BuildWindow() {
   fun_pages_ = new QTabWidget;
   fun_pages_->setObjectName(QStringLiteral("PageControl2"));
   const std::pair<const char*, const char*> fun_tabs[] = {
-      {"TabFrames", "Frames"}, {"TabArt", "Artwork"}, {"TabMasks", "Masks"},
-      {"TabCalls", "Callouts"}, {"TabText", "Text"},  {"TabVideo", "Video"}, {"TabFX", "FX"}};
+      {"TabFrames", "Frames"},  {"TabArt", "Artwork"}, {"TabMasks", "Masks"},
+      {"TabCalls", "Callouts"}, {"TabText", "Text"},   {"TabVideo", "Video"},
+      {"TabFX", "FX"}};
   for (auto [object, caption] : fun_tabs) {
     auto* page = new QWidget(fun_pages_);
     page->setObjectName(QString::fromLatin1(object));
@@ -119,7 +120,9 @@ void MainProgram::BuildWindow() {
   frame_panel_->setGeometry(8, 8, 236, 170);
   frame_panel_->update_bound_box = [this] { UpdateBoundBox(); };
   frame_panel_->move_label_to_default = [this] { Run(hooks.move_label_to_default); };
-  frame_panel_->preview_size = [this] { return hooks.preview_size ? hooks.preview_size() : QSize(); };
+  frame_panel_->preview_size = [this] {
+    return hooks.preview_size ? hooks.preview_size() : QSize();
+  };
 
   connect(pages_, &QTabWidget::currentChanged, this, [this] { PageChange(); });
   connect(settings_tab_, &SettingsTab::explorerStyleChanged, this,
@@ -141,8 +144,8 @@ void MainProgram::BuildMenus() {
           [this] { Run(hooks.open_folder); });
   connect(AddItem(file, {"Addfolder1", "Add folder", nullptr}), &QAction::triggered, this,
           [this] { Run(hooks.add_folder); });
-  connect(AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"}), &QAction::triggered,
-          this, [this] { Run(hooks.print_fun_frame); });
+  connect(AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"}), &QAction::triggered, this,
+          [this] { Run(hooks.print_fun_frame); });
   file->addSeparator();
   connect(AddItem(file, {"Exit1", "Exit", "Alt+F4"}), &QAction::triggered, this,
           &MainProgram::ExitClick);
@@ -170,13 +173,17 @@ void MainProgram::BuildMenus() {
     group->actions().at(checked)->setChecked(true);
   };
   radio_menu("View1", "View",
-             {{"List1", "List", nullptr}, {"Smallicons1", "Small icons", nullptr},
-              {"Icons1", "Icons", nullptr}, {"Images1", "Images", nullptr}},
+             {{"List1", "List", nullptr},
+              {"Smallicons1", "Small icons", nullptr},
+              {"Icons1", "Icons", nullptr},
+              {"Images1", "Images", nullptr}},
              3,  // the explorer opens on its thumbnails
              [](MainProgram* w, int k) { Run(w->hooks.set_list_view_mode, k); });
   radio_menu("Sort1", "Sort",
-             {{"Date1", "Date", nullptr}, {"Name1", "Name", nullptr},
-              {"Fsiz1", "Size", nullptr}, {"Size1", "Pixel size", nullptr}},
+             {{"Date1", "Date", nullptr},
+              {"Name1", "Name", nullptr},
+              {"Fsiz1", "Size", nullptr},
+              {"Size1", "Pixel size", nullptr}},
              0, [](MainProgram* w, int k) { Run(w->hooks.sort_multi_view, k); });
 
   QMenu* support = bar->addMenu(QStringLiteral("Support"));
@@ -276,8 +283,8 @@ void MainProgram::BuildLanguageMenu() {
 }
 
 void MainProgram::LoadLanguage() {
-  texts_ = LanguageTexts::Load(
-      LanguageFileName(state_.folders.language_folder, state_.language_name));
+  texts_ =
+      LanguageTexts::Load(LanguageFileName(state_.folders.language_folder, state_.language_name));
   dialogs_.SetDialogTexts(texts_.DialogTexts());
   state_.applying_language = true;
   ApplyTexts(QStringLiteral("TForm1"), this);
@@ -356,8 +363,8 @@ void MainProgram::SelectSkin(int index) {
 }
 
 void MainProgram::ShowHelp() {
-  const QString page = QDir(state_.folders.installation_data_folder)
-                           .filePath(QStringLiteral("Help/index.html"));
+  const QString page =
+      QDir(state_.folders.installation_data_folder).filePath(QStringLiteral("Help/index.html"));
   if (!QFileInfo(page).isFile()) {
     ShowMessage(this, QStringLiteral("%1: the help page is missing.").arg(page),
                 MessageType::kError, MessageButtons::kOk);

@@ -47,8 +47,8 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
     f.setBold(true);
     l->setFont(f);
   }
-  const char* const summary_names[7] = {"MyFrameLbl", "MakeLbl",   "MyModelLbl", "ModelLbl",
-                                        "MySizeLbl",  "SizeLbl",   "MyFolderLbl"};
+  const char* const summary_names[7] = {"MyFrameLbl", "MakeLbl", "MyModelLbl", "ModelLbl",
+                                        "MySizeLbl",  "SizeLbl", "MyFolderLbl"};
   for (int i = 0; i < 7; ++i) summary_[i] = Named(new QLabel(initial), summary_names[i]);
   summary_[6]->setWordWrap(true);
   summary_[6]->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -72,8 +72,8 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   };
   folder_box_ = check(general, "FolderBox", " Open the folder upon task completion");
   warn_box_ = check(general, "WarnBox", " Show the warning pop-ups");
-  auto_box_ = check(general, "AutoBox",
-                    " Automatically enlarge small pictures to match the picture frame");
+  auto_box_ =
+      check(general, "AutoBox", " Automatically enlarge small pictures to match the picture frame");
   delete_box_ = check(general, "DeleteBox", " Confirm picture deletion from the viewer");
   explorer_box_ = check(general, "ExplorerBox", " Show the explorer in Windows XP style");
   auto_sel_box_ =
@@ -173,8 +173,8 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   right->addWidget(suffixes);
   right->addStretch(1);
 
-  for (QCheckBox* box : {folder_box_, warn_box_, auto_box_, delete_box_, auto_sel_box_,
-                         keep_exif_box_, lossless_}) {
+  for (QCheckBox* box :
+       {folder_box_, warn_box_, auto_box_, delete_box_, auto_sel_box_, keep_exif_box_, lossless_}) {
     connect(box, &QCheckBox::toggled, this, [this] { SetPreferences(); });
   }
   connect(jpg_quality_bar_, &QSlider::valueChanged, this, [this] { SetPreferences(); });
@@ -227,8 +227,8 @@ void SettingsTab::ReadInto(Settings* s) const {
 }
 
 void SettingsTab::ShowFrameSummary(const FrameSummary& f) {
-  const QString texts[7] = {f.my_frame_lbl, f.make_lbl,    f.my_model_lbl, f.model_lbl,
-                            f.my_size_lbl,  f.size_lbl,    f.my_folder_lbl};
+  const QString texts[7] = {f.my_frame_lbl, f.make_lbl, f.my_model_lbl, f.model_lbl,
+                            f.my_size_lbl,  f.size_lbl, f.my_folder_lbl};
   for (int i = 0; i < 7; ++i) summary_[i]->setText(texts[i]);
 }
 

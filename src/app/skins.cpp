@@ -19,8 +19,8 @@ namespace velmora {
 namespace {
 
 const char* const kSkinFiles[kSkinCount] = {
-    "bionix",     "gamestyle", "imetal_dark", "ipx",    "optima",  "finevector",
-    "visionex",   "cooller",   "2010_black",  "imetal", "mercury", "smart_style"};
+    "bionix",   "gamestyle", "imetal_dark", "ipx",    "optima",  "finevector",
+    "visionex", "cooller",   "2010_black",  "imetal", "mercury", "smart_style"};
 
 }  // namespace
 
@@ -65,8 +65,7 @@ void AdjustSkinLayout(QWidget* root) {
                      h->height());
     }
     if (QWidget* v = placed("ShellScrollV")) {
-      v->setGeometry(tree->x() + tree->width() - v->width(), tree->y(), v->width(),
-                     tree->height());
+      v->setGeometry(tree->x() + tree->width() - v->width(), tree->y(), v->width(), tree->height());
     }
   }
   if (QWidget* label = placed("Label67"), *panel = any("Panel15"); label && panel) {

@@ -10,8 +10,8 @@ namespace velmora {
 
 // The twelve looks in Skin menu order.
 inline constexpr const char* kSkinNames[kSkinCount] = {
-    "Bionix",     "GameStyle", "iMetal dark", "IPX",     "Optima",  "FineVector",
-    "VisionEx",   "Cooller",   "2010 Black",  "iMetal",  "Mercury", "Smart style"};
+    "Bionix",   "GameStyle", "iMetal dark", "IPX",    "Optima",  "FineVector",
+    "VisionEx", "Cooller",   "2010 Black",  "iMetal", "Mercury", "Smart style"};
 
 // The style sheet of skin `index` (0..11) from the program's resources; empty for any other
 // index.

@@ -98,7 +98,8 @@ StartPage::StartPage(AppState& state, QWidget* parent) : QWidget(parent), state_
                                      {"Label39", "- Over 35 color effects"},
                                      {"Label40", "- Limitless amount of frames"},
                                      {"Label41", "- Color correction and enhancement"}};
-  for (int i = 0; i < 4; ++i) Text(this, bullets[i][0], bullets[i][1], QPoint(x + 8, 278 + 18 * i), w);
+  for (int i = 0; i < 4; ++i)
+    Text(this, bullets[i][0], bullets[i][1], QPoint(x + 8, 278 + 18 * i), w);
   Text(this, "Label26", "Apply a fancy frame", QPoint(x, 362), w, 1, true);
   strips_[2] = Named(new QLabel(this), "FunPNG");
   strips_[2]->setGeometry(x + 8, 386, kStripWidth[2], kStripHeight);

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,8 +30,10 @@ QImage DrawnScene(int seed, QSize size) {
   QImage image(size, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor tops[] = {QColor(0x1d, 0x2b, 0x64), QColor(0x2f, 0x7d, 0xd1), QColor(0x55, 0x3c, 0x9a)};
-  const QColor bottoms[] = {QColor(0xf8, 0xa2, 0x6b), QColor(0xbf, 0xe3, 0xf7), QColor(0xf5, 0xb0, 0x8c)};
+  const QColor tops[] = {QColor(0x1d, 0x2b, 0x64), QColor(0x2f, 0x7d, 0xd1),
+                         QColor(0x55, 0x3c, 0x9a)};
+  const QColor bottoms[] = {QColor(0xf8, 0xa2, 0x6b), QColor(0xbf, 0xe3, 0xf7),
+                            QColor(0xf5, 0xb0, 0x8c)};
   QLinearGradient sky(0, 0, 0, size.height());
   sky.setColorAt(0, tops[seed % 3]);
   sky.setColorAt(1, bottoms[seed % 3]);
@@ -54,8 +55,8 @@ QImage DrawnScene(int seed, QSize size) {
 
 // The photo cropped to the frame: scaled to cover it, centred, as a labeling run does.
 QImage CoverFrame(const QImage& photo, QSize frame) {
-  const double scale = std::max(double(frame.width()) / photo.width(),
-                                double(frame.height()) / photo.height());
+  const double scale =
+      std::max(double(frame.width()) / photo.width(), double(frame.height()) / photo.height());
   QSize scaled(std::max(frame.width(), int(std::ceil(photo.width() * scale))),
                std::max(frame.height(), int(std::ceil(photo.height() * scale))));
   QImage resized = Resample(photo, scaled, ResampleFilter::kLanczos3);
@@ -89,8 +90,8 @@ Photo LoadPhoto(const StartPictureSources& sources, int index) {
 
 // One date label as the labeler draws it on an output picture. `x`, `y` are the label's place
 // as fractions of the picture, `points` its size on this 200 x 136 picture.
-void Label(QImage& image, LabelStyle style, DayNumber date, const QLocale& locale, float x,
-           float y, int points, HorizontalButtons buttons) {
+void Label(QImage& image, LabelStyle style, DayNumber date, const QLocale& locale, float x, float y,
+           int points, HorizontalButtons buttons) {
   style.font_name = ChooseLabelFontFamily(QStringLiteral("DejaVu Sans"), InstalledFontFamilies());
   const QString text = ComposeLabelText(style, date, LabelTextMode::kPreview, false, locale);
   LabelFractions f;
@@ -178,8 +179,8 @@ std::array<QImage, kFrontPictureCount> MakeFrontPictures(const StartPictureSourc
 
   // Framed and labeled, the way the labeler writes them.
   out[0] = photos[0].image;
-  Label(out[0], Style(1, Qt::white, Qt::black, true, false), photos[0].date, s.locale, 0.06f,
-        0.8f, 11, left);
+  Label(out[0], Style(1, Qt::white, Qt::black, true, false), photos[0].date, s.locale, 0.06f, 0.8f,
+        11, left);
   out[1] = photos[1].image;
   Label(out[1], Style(0, QColor(255, 236, 140), Qt::black, false, true, true), photos[1].date,
         s.locale, 0.94f, 0.8f, 11, right);
@@ -254,7 +255,8 @@ QImage MakeStripPicture(StartStrip strip, const std::array<QImage, kFrontPicture
     const QImage& picture = pictures[order[k]];
     QRectF place(k * (cell + gap), 0, cell, kStripHeight);
     // Keep the example's shape inside its cell.
-    const double h = std::min<double>(kStripHeight, cell * picture.height() / std::max(1, picture.width()));
+    const double h =
+        std::min<double>(kStripHeight, cell * picture.height() / std::max(1, picture.width()));
     place = QRectF(place.x(), (kStripHeight - h) / 2, cell, h);
     p.drawImage(place, picture);
     p.setPen(QPen(QColor(255, 255, 255, 200), 1));

@@ -5,7 +5,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 namespace velmora {
@@ -22,8 +21,8 @@ inline constexpr const char* kFrontPictureNames[kFrontPictureCount] = {
 // installation data. Missing files are replaced by drawn scenes, so the start page always has
 // its pictures.
 struct StartPictureSources {
-  QString samples_folder;   // the sample photos (IMG_0001.jpg ...)
-  QString resources_folder; // Resources/{Frame,Mask,Artwork,Callout}
+  QString samples_folder;    // the sample photos (IMG_0001.jpg ...)
+  QString resources_folder;  // Resources/{Frame,Mask,Artwork,Callout}
   QLocale locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
 };
 

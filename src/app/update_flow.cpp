@@ -16,8 +16,8 @@ namespace velmora {
 WebUpdateConfig MainProgram::ReadUpdateConfig(const Folders& folders) {
   // Read from the installation, not from the user's data folder: the key that decides which
   // downloads may be opened is part of what was installed.
-  const IniFile ini(QDir(folders.installation_data_folder)
-                        .filePath(QStringLiteral("Settings/Update.ini")));
+  const IniFile ini(
+      QDir(folders.installation_data_folder).filePath(QStringLiteral("Settings/Update.ini")));
   WebUpdateConfig config;
   config.page_url = QUrl(ini.ReadString(QStringLiteral("Update"), QStringLiteral("Page"), {}));
   if (auto key = ParseEd25519PublicKey(
@@ -31,8 +31,8 @@ void MainProgram::ConnectWebUpdate() {
   connect(web_update_, &WebUpdate::AfterGetInfo, this, &MainProgram::AfterGetInfo);
   connect(web_update_, &WebUpdate::UpdateAvailable, this, &MainProgram::UpdateAvailable);
   connect(web_update_, &WebUpdate::BeforeDownload, this, [this](const QString& target) {
-    dialogs_.SetUpdateStatus(QString(), QStringLiteral("%1: %2").arg(
-                                            texts_.Text(237), QFileInfo(target).fileName()));
+    dialogs_.SetUpdateStatus(
+        QString(), QStringLiteral("%1: %2").arg(texts_.Text(237), QFileInfo(target).fileName()));
     if (UpdateWindow* w = dialogs_.update_window()) w->first_button->setEnabled(false);
   });
   connect(web_update_, &WebUpdate::DownloadProgress, this, [this](qint64 received, qint64 total) {
@@ -78,10 +78,10 @@ void MainProgram::AfterGetInfo(bool ok, const QString& error) {
   }
   w->first_button->setEnabled(false);
   const UpdatePage& page = web_update_->info();
-  dialogs_.SetUpdateValues(page.product,
-                           page.client_side_name.isEmpty() ? QString()
-                                                           : SafeClientFileName(page.client_side_name),
-                           web_update_->config().installed_version, page.version);
+  dialogs_.SetUpdateValues(
+      page.product,
+      page.client_side_name.isEmpty() ? QString() : SafeClientFileName(page.client_side_name),
+      web_update_->config().installed_version, page.version);
 }
 
 void MainProgram::UpdateAvailable() {

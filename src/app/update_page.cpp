@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <algorithm>
 
 namespace velmora {
@@ -43,12 +42,15 @@ UpdatePage ParseUpdatePage(const QByteArray& raw) {
     const char* name;
     QString UpdatePage::*value;
   };
-  static const Field kFields[] = {
-      {"mxProduct", &UpdatePage::product},        {"mxClientSideName", &UpdatePage::client_side_name},
-      {"mxVersion", &UpdatePage::version},        {"mxDownload", &UpdatePage::download},
-      {"mxRedirection", &UpdatePage::redirection}, {"mxRunParameters", &UpdatePage::run_parameters},
-      {"mxAuthor", &UpdatePage::author},          {"mxEmail", &UpdatePage::email},
-      {"mxSignature", &UpdatePage::signature}};
+  static const Field kFields[] = {{"mxProduct", &UpdatePage::product},
+                                  {"mxClientSideName", &UpdatePage::client_side_name},
+                                  {"mxVersion", &UpdatePage::version},
+                                  {"mxDownload", &UpdatePage::download},
+                                  {"mxRedirection", &UpdatePage::redirection},
+                                  {"mxRunParameters", &UpdatePage::run_parameters},
+                                  {"mxAuthor", &UpdatePage::author},
+                                  {"mxEmail", &UpdatePage::email},
+                                  {"mxSignature", &UpdatePage::signature}};
   bool seen[std::size(kFields)] = {};
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     QRegularExpressionMatch m = kMeta.match(line);

@@ -1,10 +1,9 @@
 #include "app/update_signature.h"
 
-#include <QStringList>
-
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <QStringList>
 #include <memory>
 
 namespace velmora {
@@ -28,8 +27,8 @@ std::optional<QByteArray> ParseEd25519PublicKey(const QString& text, QString* er
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     if (!line.trimmed().startsWith(QLatin1String("-----"))) body += line.trimmed();
   }
-  auto decoded = QByteArray::fromBase64Encoding(body.toLatin1(),
-                                                QByteArray::AbortOnBase64DecodingErrors);
+  auto decoded =
+      QByteArray::fromBase64Encoding(body.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   auto fail = [&](const QString& why) -> std::optional<QByteArray> {
     if (error) *error = why;
     return std::nullopt;
@@ -45,8 +44,8 @@ std::optional<QByteArray> ParseEd25519PublicKey(const QString& text, QString* er
   }
   QByteArray raw(kKeyBytes, Qt::Uninitialized);
   size_t len = raw.size();
-  if (EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char*>(raw.data()),
-                                  &len) != 1 ||
+  if (EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char*>(raw.data()), &len) !=
+          1 ||
       len != kKeyBytes) {
     return fail(QStringLiteral("the public key cannot be read"));
   }

@@ -55,7 +55,8 @@ QNetworkReply* WebUpdate::Get(const QUrl& url) {
 }
 
 QString WebUpdate::ReplyError(QNetworkReply* reply) const {
-  if (insecure_redirect_) return QStringLiteral("the server redirected to an address that is not HTTPS");
+  if (insecure_redirect_)
+    return QStringLiteral("the server redirected to an address that is not HTTPS");
   if (too_large_) return QStringLiteral("the file is larger than expected");
   switch (reply->error()) {
     case QNetworkReply::NoError:
@@ -111,7 +112,8 @@ void WebUpdate::PageFinished(QNetworkReply* reply, int hops_left) {
     const QUrl next = SecureUrl(page.redirection, reply->url());
     if (!next.isValid()) {
       FinishPage(false, QStringLiteral("the update page points to an address that is not "
-                                       "HTTPS: %1").arg(page.redirection));
+                                       "HTTPS: %1")
+                            .arg(page.redirection));
       return;
     }
     if (hops_left <= 0) {
@@ -148,8 +150,10 @@ void WebUpdate::FinishPage(bool ok, const QString& error) {
 
 void WebUpdate::Download(const QString& target) {
   GetInfo();
-  if (stage_ == Stage::kPage) pending_target_ = target;
-  else if (!update_available_) Q_EMIT DownloadFailed(QStringLiteral("no newer version is published"));
+  if (stage_ == Stage::kPage)
+    pending_target_ = target;
+  else if (!update_available_)
+    Q_EMIT DownloadFailed(QStringLiteral("no newer version is published"));
 }
 
 void WebUpdate::StartDownload() {
@@ -202,8 +206,8 @@ void WebUpdate::StartDownload() {
     }
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-      Q_EMIT DownloadFailed(QStringLiteral("%1: cannot be written (%2)")
-                                .arg(target, file.errorString()));
+      Q_EMIT DownloadFailed(
+          QStringLiteral("%1: cannot be written (%2)").arg(target, file.errorString()));
       return;
     }
     Q_EMIT AfterDownload(target);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QSize>
 #include <QPoint>
+#include <QSize>
 #include <QString>
-
 #include <array>
 #include <atomic>
 

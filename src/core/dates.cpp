@@ -1,7 +1,6 @@
 #include "core/dates.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 
 namespace velmora {
@@ -25,9 +24,7 @@ DayNumber ToDayNumber(const QDateTime& date_time) {
   return days >= 0 ? days + fraction : days - fraction;
 }
 
-DayNumber ToDayNumber(const QDate& date) {
-  return static_cast<double>(DayZero().daysTo(date));
-}
+DayNumber ToDayNumber(const QDate& date) { return static_cast<double>(DayZero().daysTo(date)); }
 
 QDateTime FromDayNumber(DayNumber day_number) {
   // 0001-01-01 .. 9999-12-31, the range a day number can name.
@@ -115,8 +112,7 @@ QString FormatDayNumber(const QString& pattern, DayNumber day_number, const QLoc
           out += locale.dayName(date.dayOfWeek(),
                                 count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         } else {
-          out += locale.toString(date,
-                                 count == 5 ? QLocale::ShortFormat : QLocale::LongFormat);
+          out += locale.toString(date, count == 5 ? QLocale::ShortFormat : QLocale::LongFormat);
         }
         break;
       case 'H':

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <limits>
 
 namespace velmora {
@@ -11,9 +10,7 @@ namespace {
 // A line's text with surrounding blanks and tabs removed.
 QByteArray Trimmed(const QByteArray& line) { return line.trimmed(); }
 
-bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -101,8 +98,7 @@ const IniFile::Entry* IniFile::FindEntry(const Section& section, const QString& 
   return nullptr;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key,
-                            const QString& def) const {
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
   const Section* s = FindSection(section);
   if (!s) return def;
   const Entry* e = FindEntry(*s, key);

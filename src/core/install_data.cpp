@@ -21,7 +21,8 @@ InstallDataResult InstallData(const QString& source, const QString& target) {
   for (const char* top : {"Settings", "Presets", "Resources", "Samples"}) {
     QString top_dir = src.filePath(QString::fromLatin1(top));
     if (!QDir(target).mkpath(QString::fromLatin1(top))) {
-      result.errors << QStringLiteral("%1/%2: cannot create the folder").arg(target, QString::fromLatin1(top));
+      result.errors << QStringLiteral("%1/%2: cannot create the folder")
+                           .arg(target, QString::fromLatin1(top));
       continue;
     }
     if (!QFileInfo(top_dir).isDir()) continue;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <algorithm>
 
 #include "core/ini_file.h"
@@ -22,8 +21,10 @@ constexpr int kBlankAround[] = {31, 38, 39, 41, 43, 46, 60, 64, 66, 72, 73, 77, 
 constexpr ControlText kTable[] = {
     {1, "TForm1", "Aboutus1", ControlTextKind::kMenuItem, "About us"},
     {2, "TForm1", "Addfolder1", ControlTextKind::kMenuItem, "Add folder"},
-    {4, "TForm1", "AutoBox", ControlTextKind::kCaption, " Automatically enlarge small pictures to match the picture frame"},
-    {5, "TForm1", "AutoSelBox", ControlTextKind::kCaption, " Autoselect the default Layer FX when I select a Photo FX"},
+    {4, "TForm1", "AutoBox", ControlTextKind::kCaption,
+     " Automatically enlarge small pictures to match the picture frame"},
+    {5, "TForm1", "AutoSelBox", ControlTextKind::kCaption,
+     " Autoselect the default Layer FX when I select a Photo FX"},
     {6, "TForm1", "BitBtn1", ControlTextKind::kCaption, "Process all images"},
     {7, "TForm1", "BitBtn2", ControlTextKind::kCaption, "Process selected images"},
     {9, "TForm1", "BottomEdit", ControlTextKind::kEditText, "_Bottom"},
@@ -32,10 +33,12 @@ constexpr ControlText kTable[] = {
     {12, "TForm1", "CheckBox2", ControlTextKind::kCaption, "This picture only"},
     {13, "TForm1", "Date1", ControlTextKind::kMenuItem, "Date"},
     {14, "TForm1", "Date2", ControlTextKind::kMenuItem, "Date"},
-    {15, "TForm1", "DeleteBox", ControlTextKind::kCaption, " Confirm picture deletion from the viewer"},
+    {15, "TForm1", "DeleteBox", ControlTextKind::kCaption,
+     " Confirm picture deletion from the viewer"},
     {16, "TForm1", "Delpict", ControlTextKind::kMenuItem, "Remove from viewer"},
     {19, "TForm1", "Exit1", ControlTextKind::kMenuItem, "Exit"},
-    {20, "TForm1", "ExplorerBox", ControlTextKind::kCaption, " Show the explorer in Windows XP style"},
+    {20, "TForm1", "ExplorerBox", ControlTextKind::kCaption,
+     " Show the explorer in Windows XP style"},
     {21, "TForm1", "File1", ControlTextKind::kMenuItem, "File"},
     {22, "TForm1", "TabFrames", ControlTextKind::kCaption, "Frames"},
     {23, "TForm1", "FolderBox", ControlTextKind::kCaption, " Open the folder upon task completion"},
@@ -69,7 +72,8 @@ constexpr ControlText kTable[] = {
     {54, "TForm1", "Label40", ControlTextKind::kCaption, "- Limitless amount of frames"},
     {55, "TForm1", "Label41", ControlTextKind::kCaption, "- Color correction and enhancement"},
     {56, "TForm1", "Label42", ControlTextKind::kCaption, "- Automatic date labeling"},
-    {57, "TForm1", "Label43", ControlTextKind::kCaption, "- Presets for 150 popular picture frames"},
+    {57, "TForm1", "Label43", ControlTextKind::kCaption,
+     "- Presets for 150 popular picture frames"},
     {60, "TForm1", "GroupBox11", ControlTextKind::kCaption, " File extensions  "},
     {61, "TForm1", "Label47", ControlTextKind::kCaption, "{f} = old name"},
     {62, "TForm1", "Label48", ControlTextKind::kCaption, "{d} = date"},
@@ -109,7 +113,8 @@ constexpr ControlText kTable[] = {
     {118, "TForm1", "RadioButton1", ControlTextKind::kCaption, " All pictures"},
     {119, "TForm1", "RadioButton2", ControlTextKind::kCaption, " Landscape only"},
     {120, "TForm1", "RadioButton3", ControlTextKind::kCaption, " Portrait only"},
-    {121, "TForm1", "Loadminisize1", ControlTextKind::kMenuItem, "Load in fun frame with minimum size"},
+    {121, "TForm1", "Loadminisize1", ControlTextKind::kMenuItem,
+     "Load in fun frame with minimum size"},
     {122, "TForm1", "TabText", ControlTextKind::kCaption, "Text"},
     {123, "TForm1", "Refreshviewer1", ControlTextKind::kMenuItem, "Refresh viewer"},
     {124, "TForm1", "RemoveEXIFdata1", ControlTextKind::kMenuItem, "Remove EXIF data"},
@@ -234,9 +239,8 @@ QStringList LanguageTexts::DialogTexts() const {
 
 QStringList ListLanguages(const QString& folder) {
   QStringList names;
-  const QStringList files =
-      QDir(folder).entryList({QStringLiteral("*.lan")}, QDir::Files | QDir::Hidden | QDir::System,
-                             QDir::Name);
+  const QStringList files = QDir(folder).entryList(
+      {QStringLiteral("*.lan")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& f : files) names << f.left(f.size() - 4);
   return names;
 }

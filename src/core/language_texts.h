@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <span>
 #include <vector>
@@ -49,7 +48,14 @@ QString LanguageMenuCaption(int k, const QString& name);
 QString LanguageFileName(const QString& folder, const QString& name);
 
 // What a language text sets on a control.
-enum class ControlTextKind { kCaption, kMenuItem, kEditText, kDialogTitle, kWindowCaption, kListEntries };
+enum class ControlTextKind {
+  kCaption,
+  kMenuItem,
+  kEditText,
+  kDialogTitle,
+  kWindowCaption,
+  kListEntries
+};
 
 // One control whose text comes from the language table. `form` is the window's object name
 // (TForm1 main window, TForm2 viewer, TForm3 date dialog); `object` the control's object name
@@ -70,7 +76,7 @@ struct ControlAssignment {
   QString form;
   QString object;
   ControlTextKind kind;
-  QString text;          // for kListEntries: the entries joined by '\n'
+  QString text;  // for kListEntries: the entries joined by '\n'
 };
 
 // Every assignment of a language load for `form` ("TForm1", or "TForm2"/"TForm3" for the

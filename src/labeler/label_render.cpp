@@ -1,12 +1,10 @@
 #include "labeler/label_render.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 #include "core/rounding.h"
 #include "labeler/label_layer.h"
-#include "core/rounding.h"
 
 namespace velmora {
 
@@ -54,8 +52,8 @@ void RenderLabel(QImage& image, const QString& text, const LabelStyle& style,
                  const LabelFractions& fractions, float font_ratio, int frame_area_width,
                  HorizontalButtons buttons) {
   if (image.isNull()) return;
-  const RenderedLabelPlace place = PlaceOutputLabel(image.size(), text, style, fractions,
-                                                    font_ratio, frame_area_width, buttons);
+  const RenderedLabelPlace place =
+      PlaceOutputLabel(image.size(), text, style, fractions, font_ratio, frame_area_width, buttons);
   const QFont font = LabelFont(style, place.points);
   const int x = place.origin.x(), y = place.origin.y();
   QPainter painter(&image);

@@ -1,7 +1,6 @@
 #include "labeler/label_style.h"
 
 #include <QFontDatabase>
-
 #include <algorithm>
 
 #include "core/rounding.h"

@@ -6,7 +6,7 @@ namespace velmora {
 namespace {
 
 constexpr std::array<const char*, kLabelDateFormatCount> kDateFormats = {
-    "d mmm yyyy", "d mmmm yyyy", "d-m-yyyy",    "dd-mm-yyyy",   "mmmm yyyy",    "mmm yyyy",
+    "d mmm yyyy", "d mmmm yyyy", "d-m-yyyy",   "dd-mm-yyyy",  "mmmm yyyy",    "mmm yyyy",
     "yyyy-mm-dd", "yyyy-m-d",    "yyyy mmm d", "yyyy mmmm d", "mmmm d, yyyy", "mmm d, yyyy",
 };
 
@@ -45,9 +45,7 @@ constexpr std::array<MonthReplacement, 12> kShortMonths = {{
     {"Dec ", "dec "},
 }};
 
-int ValidFormat(int index) {
-  return index >= 0 && index < kLabelDateFormatCount ? index : 1;
-}
+int ValidFormat(int index) { return index >= 0 && index < kLabelDateFormatCount ? index : 1; }
 
 }  // namespace
 
@@ -57,9 +55,15 @@ QString DateFormatPattern(int index) {
 
 MonthKind MonthKindOf(int date_format) {
   switch (date_format) {
-    case 0: case 5: case 8: case 11:
+    case 0:
+    case 5:
+    case 8:
+    case 11:
       return MonthKind::kShort;
-    case 1: case 4: case 9: case 10:
+    case 1:
+    case 4:
+    case 9:
+    case 10:
       return MonthKind::kLong;
     default:
       return MonthKind::kNone;
@@ -95,8 +99,7 @@ QString ToDutchMonths(const QString& text, int date_format) {
   const auto& table = kind == MonthKind::kShort ? kShortMonths : kLongMonths;
   for (const MonthReplacement& month : table) {
     QString replaced = text;
-    replaced.replace(QLatin1String(month.english), QLatin1String(month.dutch),
-                     Qt::CaseInsensitive);
+    replaced.replace(QLatin1String(month.english), QLatin1String(month.dutch), Qt::CaseInsensitive);
     // Compared with case: "dec " already in lower case matches but changes nothing.
     if (replaced != text) return replaced;
   }

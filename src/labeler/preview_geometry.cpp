@@ -1,11 +1,10 @@
 #include "labeler/preview_geometry.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
-#include "imaging/resample.h"
 #include "core/rounding.h"
+#include "imaging/resample.h"
 
 namespace velmora {
 
@@ -26,8 +25,8 @@ FrameArea ComputeFrameArea(QSize preview_size, QSize frame_size) {
     ah = RoundRatio(wv * fh, fw);
   }
   area.size = QSize(static_cast<int>(aw), static_cast<int>(ah));
-  area.offset = QPoint(static_cast<int>(RoundRatio(wv - aw, 2)),
-                       static_cast<int>(RoundRatio(hv - ah, 2)));
+  area.offset =
+      QPoint(static_cast<int>(RoundRatio(wv - aw, 2)), static_cast<int>(RoundRatio(hv - ah, 2)));
   return area;
 }
 
@@ -78,8 +77,8 @@ PreparedPreview PreparePreviewImage(const QImage& photo, bool auto_enlarge, QSiz
     painter.drawImage(padding.photo_offset, photo.convertToFormat(QImage::Format_RGB32));
   }
   // Compared with the frame size as it stands, before it is turned like this photo.
-  prepared.smaller_than_frame = padded.width() < frame_size.width() ||
-                                padded.height() < frame_size.height();
+  prepared.smaller_than_frame =
+      padded.width() < frame_size.width() || padded.height() < frame_size.height();
   const QSize target = EnlargedPreviewSize(padded.size(), frame_size);
   prepared.image = target == padded.size() ? padded : resample(padded, target);
   return prepared;
@@ -102,8 +101,8 @@ LabelPanelLayout LayoutLabelPanel(QSize preview_size, QSize parent_size) {
   layout.panel = QRect(left, top, width, height);
   layout.this_only_box = QPoint(left + 5, top + height + 10);
   layout.time_label = QPoint(layout.this_only_box.x() + 5, top - 20);
-  layout.scale = static_cast<float>(std::min(static_cast<double>(height) / hv,
-                                             static_cast<double>(width) / wv));
+  layout.scale = static_cast<float>(
+      std::min(static_cast<double>(height) / hv, static_cast<double>(width) / wv));
   return layout;
 }
 

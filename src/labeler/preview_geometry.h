@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -82,9 +81,9 @@ struct BoundBoxRequest {
   bool startup_complete = false;
   int last_photo_index = -1;
   bool filling_models = false;
-  FrameEdits edits;     // the two frame size fields
-  QSize preview_size;   // the preview photo
-  int clip = 0;         // ClipBar
+  FrameEdits edits;    // the two frame size fields
+  QSize preview_size;  // the preview photo
+  int clip = 0;        // ClipBar
 };
 struct BoundBoxUpdate {
   QSize frame_size;  // Fw, Fh from the fields

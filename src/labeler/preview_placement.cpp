@@ -9,8 +9,7 @@ namespace velmora {
 QSize OrientFrameSize(QSize frame_size, QSize photo_size) {
   const int frame_long = std::max(frame_size.width(), frame_size.height());
   const int frame_short = std::min(frame_size.width(), frame_size.height());
-  return IsLandscape(photo_size) ? QSize(frame_long, frame_short)
-                                 : QSize(frame_short, frame_long);
+  return IsLandscape(photo_size) ? QSize(frame_long, frame_short) : QSize(frame_short, frame_long);
 }
 
 PreviewPlacement PlaceLabelAsPreview(const PreviewPlacementInput& input) {

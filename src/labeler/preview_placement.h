@@ -26,10 +26,10 @@ struct PreviewPlacementInput {
 
 struct PreviewPlacement {
   QSize preview_size;
-  QSize frame_size;    // turned like the preview photo
+  QSize frame_size;  // turned like the preview photo
   FrameArea area;
   LabelPanelLayout panel;
-  QPointF position;    // the label's default position
+  QPointF position;  // the label's default position
   LabelFractions fractions;
   LabelOrientation orientation = LabelOrientation::kUnknown;
 };

@@ -1,5 +1,5 @@
 // The run-time dialogs, the status texts and the roll-up panel.
-#include "core/ui/run_time_dialogs.h"
+#include <gtest/gtest.h>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -8,10 +8,9 @@
 #include <QTest>
 #include <QUrlQuery>
 
-#include <gtest/gtest.h>
-
 #include "core/ui/message_box.h"
 #include "core/ui/roll_up_panel.h"
+#include "core/ui/run_time_dialogs.h"
 #include "core/ui/status_texts.h"
 #include "core/ui/url_opener.h"
 #include "test_util.h"
@@ -29,8 +28,8 @@ TEST(StatusTextsTest, RemainingTimeInSecondsUpToAMinuteThenInMinutes) {
   struct Case {
     int seconds;
     const char* text;
-  } cases[] = {{0, "Left: 0 sec"},      {59, "Left: 59 sec"},    {60, "Left: 60 sec"},
-               {61, "Left: 1:01 min"},  {75, "Left: 1:15 min"},  {3600, "Left: 60:00 min"}};
+  } cases[] = {{0, "Left: 0 sec"},     {59, "Left: 59 sec"},   {60, "Left: 60 sec"},
+               {61, "Left: 1:01 min"}, {75, "Left: 1:15 min"}, {3600, "Left: 60:00 min"}};
   for (const Case& c : cases) EXPECT_EQ(RemainingTimeText("Left", c.seconds), c.text);
 }
 

@@ -55,8 +55,9 @@ TEST_F(FramePanelTest, TheSizeFollowsThePhotosOrientationAsTheCatalogueListsIt) 
 }
 
 TEST_F(FramePanelTest, AModelNameListedUnderTwoMakesTakesTheFirstMakesSize) {
-  WriteCatalogue("[Make]\n1=One\n2=Two\n3=Empty\n[One]\n1=Same:1024x768\n[Two]\n1=Same:640x480\n"
-                 "2=7x:800x600\n");
+  WriteCatalogue(
+      "[Make]\n1=One\n2=Two\n3=Empty\n[One]\n1=Same:1024x768\n[Two]\n1=Same:640x480\n"
+      "2=7x:800x600\n");
   window_ = std::make_unique<MainProgram>(state_);
   window().hooks.preview_size = [] { return QSize(4, 3); };
   ASSERT_TRUE(window().FormCreate());

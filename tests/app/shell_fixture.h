@@ -2,11 +2,10 @@
 
 // A data folder, a documents folder and language files made in temporary folders, and a main
 // window started on them.
-#include <QTemporaryDir>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "app/main_program.h"

@@ -16,7 +16,8 @@ namespace {
 
 // Mean absolute difference of two pictures of the same size, per channel (0..255).
 double Difference(const QImage& a, const QImage& b) {
-  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  const QImage x = a.convertToFormat(QImage::Format_RGB32),
+               y = b.convertToFormat(QImage::Format_RGB32);
   double sum = 0;
   for (int row = 0; row < x.height(); ++row) {
     const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
@@ -72,14 +73,13 @@ TEST(StartPicturesTest, HoverZonesOfTheThreeStrips) {
   struct Case {
     StartStrip strip;
     int x, picture;
-  } cases[] = {{StartStrip::kText, 0, 7},     {StartStrip::kText, 24, 7},
-               {StartStrip::kText, 25, 8},    {StartStrip::kText, 49, 8},
-               {StartStrip::kText, 50, 9},    {StartStrip::kText, 139, 9},
-               {StartStrip::kExample, 29, 0}, {StartStrip::kExample, 30, 1},
-               {StartStrip::kExample, 69, 1}, {StartStrip::kExample, 70, 2},
-               {StartStrip::kFun, 10, 5},     {StartStrip::kFun, 50, 6},
-               {StartStrip::kFun, 100, 4},    {StartStrip::kFun, 149, 4},
-               {StartStrip::kFun, 150, 3},    {StartStrip::kFun, 199, 3}};
+  } cases[] = {
+      {StartStrip::kText, 0, 7},     {StartStrip::kText, 24, 7},    {StartStrip::kText, 25, 8},
+      {StartStrip::kText, 49, 8},    {StartStrip::kText, 50, 9},    {StartStrip::kText, 139, 9},
+      {StartStrip::kExample, 29, 0}, {StartStrip::kExample, 30, 1}, {StartStrip::kExample, 69, 1},
+      {StartStrip::kExample, 70, 2}, {StartStrip::kFun, 10, 5},     {StartStrip::kFun, 50, 6},
+      {StartStrip::kFun, 100, 4},    {StartStrip::kFun, 149, 4},    {StartStrip::kFun, 150, 3},
+      {StartStrip::kFun, 199, 3}};
   for (const Case& c : cases) {
     EXPECT_EQ(FrontPictureAt(c.strip, c.x), c.picture) << int(c.strip) << " at " << c.x;
   }

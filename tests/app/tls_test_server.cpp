@@ -1,11 +1,11 @@
 #include "tls_test_server.h"
 
-#include <QSslSocket>
-
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+#include <QSslSocket>
 
 namespace velmora::test {
 namespace {
@@ -110,8 +110,7 @@ QByteArray Ed25519Signer::Sign(const QByteArray& message) const {
   return signature;
 }
 
-TestHttpServer::TestHttpServer(const TestCertificates* certificates)
-    : certificates_(certificates) {
+TestHttpServer::TestHttpServer(const TestCertificates* certificates) : certificates_(certificates) {
   listen(QHostAddress::LocalHost);
 }
 
@@ -146,7 +145,9 @@ void TestHttpServer::incomingConnection(qintptr descriptor) {
     requests_ << path;
     const Response r = routes_.value(path, Response{404, "not found", {}});
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) +
-                      (r.status == 200 ? " OK" : r.status == 302 ? " Found" : " Not Found") +
+                      (r.status == 200   ? " OK"
+                       : r.status == 302 ? " Found"
+                                         : " Not Found") +
                       "\r\nContent-Length: " + QByteArray::number(r.body.size()) +
                       "\r\nConnection: close\r\n";
     if (!r.location.isEmpty()) head += "Location: " + r.location + "\r\n";

@@ -25,7 +25,7 @@ class Ed25519Signer {
  public:
   Ed25519Signer();
   ~Ed25519Signer();
-  QByteArray public_key() const;        // 32 bytes
+  QByteArray public_key() const;  // 32 bytes
   QString public_key_base64_spki() const;
   QByteArray Sign(const QByteArray& message) const;  // 64 bytes
 

@@ -22,9 +22,9 @@ TEST(UpdatePageTest, ReadsTheNamedValuesOfTheMetaLines) {
       "<META NAME=\"mxAuthor\" CONTENT=\"Tarrow's team\">\n"
       "<META NAME=\"mxEmail\" CONTENT=\"support@example.test\">\n"
       "<META NAME=\"mxSignature\" CONTENT=\"c2lnbmF0dXJl\">\n"
-      "<META NAME=\"mxVersion\" CONTENT=\"9.9\">\n"      // the first line of a name counts
+      "<META NAME=\"mxVersion\" CONTENT=\"9.9\">\n"  // the first line of a name counts
       "<META NAME=\"mxUnknown\" CONTENT=\"x\">\n"
-      "<META CONTENT=\"1\" NAME=\"mxProduct\">\n"        // name not first: not a value line
+      "<META CONTENT=\"1\" NAME=\"mxProduct\">\n"  // name not first: not a value line
       "</head></html>\n";
   UpdatePage p = ParseUpdatePage(page);
   EXPECT_EQ(p.product, "Velmora");
@@ -65,12 +65,12 @@ TEST(UpdatePageTest, VersionsCompareAsNumbersPartByPart) {
     const char *published, *installed;
     bool newer;
   } cases[] = {
-      {"2.0.0.67", "2.0.0.66", true},   {"2.0.0.66", "2.0.0.66", false},
-      {"2.0.0.65", "2.0.0.66", false},  {"2.0.0.100", "2.0.0.66", true},
-      {"2.1", "2.0.0.66", true},        {"2.0.0.66.1", "2.0.0.66", true},
-      {"2.0", "2.0.0.0", false},        {"", "2.0.0.66", false},
+      {"2.0.0.67", "2.0.0.66", true},  {"2.0.0.66", "2.0.0.66", false},
+      {"2.0.0.65", "2.0.0.66", false}, {"2.0.0.100", "2.0.0.66", true},
+      {"2.1", "2.0.0.66", true},       {"2.0.0.66.1", "2.0.0.66", true},
+      {"2.0", "2.0.0.0", false},       {"", "2.0.0.66", false},
       {"2.0.0.66b", "2.0.0.66", true},  // not plain numbers: character by character
-      {"10.0", "9.9", true},            {"1.0", "12.0", false},
+      {"10.0", "9.9", true},           {"1.0", "12.0", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsNewerVersion(c.published, c.installed), c.newer)
@@ -95,8 +95,8 @@ TEST(UpdatePageTest, OnlyHttpsAddressesAreFetched) {
   const QUrl base("https://example.test/update/page.htm");
   EXPECT_EQ(SecureUrl("https://example.test/a.deb"), QUrl("https://example.test/a.deb"));
   EXPECT_EQ(SecureUrl("files/a.deb", base), QUrl("https://example.test/update/files/a.deb"));
-  for (const char* refused : {"http://example.test/a.deb", "ftp://example.test/a", "file:///etc/passwd",
-                              "https:///nohost", "javascript:alert(1)", ""}) {
+  for (const char* refused : {"http://example.test/a.deb", "ftp://example.test/a",
+                              "file:///etc/passwd", "https:///nohost", "javascript:alert(1)", ""}) {
     EXPECT_FALSE(SecureUrl(refused, base).isValid()) << refused;
   }
   EXPECT_FALSE(SecureUrl("//evil.test/a").isValid());  // no base: no scheme
@@ -120,8 +120,9 @@ TEST(UpdateSignatureTest, ThePublicKeySettingTakesEitherFormAndRejectsTheRest) {
   test::Ed25519Signer maker;
   const QString spki = maker.public_key_base64_spki();
   EXPECT_EQ(ParseEd25519PublicKey(spki), maker.public_key());
-  EXPECT_EQ(ParseEd25519PublicKey("-----BEGIN PUBLIC KEY-----\n" + spki + "\n-----END PUBLIC KEY-----\n"),
-            maker.public_key());
+  EXPECT_EQ(
+      ParseEd25519PublicKey("-----BEGIN PUBLIC KEY-----\n" + spki + "\n-----END PUBLIC KEY-----\n"),
+      maker.public_key());
   EXPECT_EQ(ParseEd25519PublicKey(QString::fromLatin1(maker.public_key().toBase64())),
             maker.public_key());
   QString error;

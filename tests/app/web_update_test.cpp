@@ -4,8 +4,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "core/ui/run_time_dialogs.h"
 #include "shell_fixture.h"
@@ -60,15 +60,17 @@ class WebUpdateTest : public test::ShellTest {
   // An update page publishing `version`, with the file at /download.deb signed unless told.
   void Publish(const char* version, const QByteArray& file, bool signed_page = true,
                QByteArray download = "/download.deb") {
-    QByteArray page = "<html><head>\n<META NAME=\"mxProduct\" CONTENT=\"Velmora\">\n"
-                      "<META NAME=\"mxClientSideName\" CONTENT=\"../velmora-update.deb\">\n"
-                      "<META NAME=\"mxVersion\" CONTENT=\"" + QByteArray(version) + "\">\n";
+    QByteArray page =
+        "<html><head>\n<META NAME=\"mxProduct\" CONTENT=\"Velmora\">\n"
+        "<META NAME=\"mxClientSideName\" CONTENT=\"../velmora-update.deb\">\n"
+        "<META NAME=\"mxVersion\" CONTENT=\"" +
+        QByteArray(version) + "\">\n";
     if (download.startsWith('/')) download = server_->Url(download).toEncoded();
     page += "<META NAME=\"mxDownload\" CONTENT=\"" + download + "\">\n";
     if (signed_page) {
       const QByteArray signed_file = signed_bytes_.isNull() ? file : signed_bytes_;
-      page += "<META NAME=\"mxSignature\" CONTENT=\"" + maker_.Sign(signed_file).toBase64() +
-              "\">\n";
+      page +=
+          "<META NAME=\"mxSignature\" CONTENT=\"" + maker_.Sign(signed_file).toBase64() + "\">\n";
     }
     page += "</head></html>\n";
     server_->Route("/update.htm", {200, page, {}});
@@ -127,8 +129,7 @@ TEST_F(WebUpdateTest, ANewerVersionIsDownloadedCheckedSavedAndOpened) {
   EXPECT_EQ(Status(), Text(236));
   EXPECT_EQ(Window()->gauge->value(), 0);
   // The page is read again before the download.
-  EXPECT_EQ(server_->requests(),
-            QStringList({"/update.htm", "/update.htm", "/download.deb"}));
+  EXPECT_EQ(server_->requests(), QStringList({"/update.htm", "/update.htm", "/download.deb"}));
 
   Window()->second_button->click();
   EXPECT_FALSE(state_.keep_running);
@@ -219,8 +220,9 @@ TEST_F(WebUpdateTest, InsecureAddressesAndUntrustedServersAreRefused) {
   EXPECT_EQ(plain.connections(), 0);
 
   SCOPED_TRACE("an mxRedirection to http");
-  server_->Route("/update.htm",
-                 {200, "<META NAME=\"mxRedirection\" CONTENT=\"" + plain.Url("/u").toEncoded() + "\">", {}});
+  server_->Route(
+      "/update.htm",
+      {200, "<META NAME=\"mxRedirection\" CONTENT=\"" + plain.Url("/u").toEncoded() + "\">", {}});
   Check();
   EXPECT_TRUE(Detail().contains("not HTTPS")) << Detail().toStdString();
   EXPECT_EQ(plain.connections(), 0);

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "batch/fake_questions.h"
 #include "core/app_state.h"
 #include "core/language_texts.h"
-#include "batch/fake_questions.h"
 #include "test_util.h"
 
 namespace velmora {

@@ -1,8 +1,8 @@
 #include "core/folders.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "test_util.h"
 

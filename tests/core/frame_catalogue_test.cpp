@@ -100,8 +100,8 @@ TEST(FrameCatalogueTest, FrameSizeComesOnlyFromWholeNumbers) {
 }
 
 TEST(FrameCatalogueTest, SummaryTexts) {
-  LanguageTexts texts = LanguageTexts::FromContent(
-      "[Headers]\n85=My picture frame\n86=Model\n87=Size\n");
+  LanguageTexts texts =
+      LanguageTexts::FromContent("[Headers]\n85=My picture frame\n86=Model\n87=Size\n");
   FrameSummary s = UpdateFrameSummary(texts, "Philips", "Model", {"800", "600"}, "/photos");
   EXPECT_EQ(s.my_frame_lbl, "My picture frame:");
   EXPECT_EQ(s.make_lbl, "Philips");

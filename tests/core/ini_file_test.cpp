@@ -1,9 +1,9 @@
 #include "core/ini_file.h"
 
-#include <QTemporaryDir>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "test_util.h"
 
@@ -11,8 +11,9 @@ namespace velmora {
 namespace {
 
 TEST(IniFileTest, SectionsAndKeysIgnoreCaseAndFirstDuplicateWins) {
-  IniFile ini(QString(), "[Settings]\r\nJPEG Quality = 70 \r\nName=  spaced value  \n"
-                         "[settings]\njpeg quality=10\nOnlyInSecond=1\n;comment=1\n[Other]\nKey=x");
+  IniFile ini(QString(),
+              "[Settings]\r\nJPEG Quality = 70 \r\nName=  spaced value  \n"
+              "[settings]\njpeg quality=10\nOnlyInSecond=1\n;comment=1\n[Other]\nKey=x");
   EXPECT_EQ(ini.ReadInteger("SETTINGS", "jpeg quality", 85), 70);
   EXPECT_EQ(ini.ReadString("settings", "name", "d"), "spaced value");
   EXPECT_EQ(ini.ReadString("Settings", "OnlyInSecond", "d"), "d");
@@ -28,9 +29,8 @@ TEST(IniFileTest, NumbersAndFlagsFallBackToTheDefault) {
     const char* key;
     int integer;
     bool flag_with_default_true;
-  } cases[] = {{"a", 12, true}, {"b", 7, true}, {"c", -3, true}, {"d", 7, true},
-               {"e", 31, true}, {"f", 7, true}, {"g", 0, false}, {"h", 7, true},
-               {"i", 2, true},  {"zz", 7, true}};
+  } cases[] = {{"a", 12, true}, {"b", 7, true},  {"c", -3, true}, {"d", 7, true}, {"e", 31, true},
+               {"f", 7, true},  {"g", 0, false}, {"h", 7, true},  {"i", 2, true}, {"zz", 7, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(ini.ReadInteger("S", c.key, 7), c.integer);
@@ -76,8 +76,15 @@ TEST(IniFileTest, HostileInputNeverCrashes) {
   QByteArray garbage;
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) & 0xff);
   QByteArray huge = "[S]\nk=" + QByteArray(10 * 1024 * 1024, 'v') + "\n";
-  const QByteArray inputs[] = {garbage, huge, "[", "]", "=", "[]\n=\n[S\nx", QByteArray("\0[S]\0=\0", 7),
-                               "[S]\n[S]\n[S]\nk=1\nk=2\n", "\r\r\n\n\r"};
+  const QByteArray inputs[] = {garbage,
+                               huge,
+                               "[",
+                               "]",
+                               "=",
+                               "[]\n=\n[S\nx",
+                               QByteArray("\0[S]\0=\0", 7),
+                               "[S]\n[S]\n[S]\nk=1\nk=2\n",
+                               "\r\r\n\n\r"};
   for (const QByteArray& in : inputs) {
     IniFile ini(QString(), in);
     ini.ReadString("S", "k", "d");

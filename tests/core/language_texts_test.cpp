@@ -1,9 +1,9 @@
 #include "core/language_texts.h"
 
+#include <gtest/gtest.h>
+
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "test_util.h"
 

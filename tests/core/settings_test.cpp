@@ -1,8 +1,8 @@
 #include "core/settings.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "test_util.h"
 
@@ -90,8 +90,8 @@ TEST(SettingsTest, RollUpStateAndManualSize) {
 
 TEST(SettingsTest, FoldersThatNoLongerExistFallBack) {
   QTemporaryDir docs, photos;
-  QByteArray content = "[Directories]\nPhoto path=" + photos.path().toUtf8() +
-                       "\nSave path=/no/such/folder\n";
+  QByteArray content =
+      "[Directories]\nPhoto path=" + photos.path().toUtf8() + "\nSave path=/no/such/folder\n";
   Settings s = LoadSettings(IniFile(QString(), content), docs.path());
   EXPECT_EQ(s.photo_path, photos.path());
   EXPECT_EQ(s.save_path, docs.path());

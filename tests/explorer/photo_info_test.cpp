@@ -1,9 +1,9 @@
 #include "explorer/photo_info.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "core/language_texts.h"
 #include "fixtures/photo_fixtures.h"
@@ -16,9 +16,12 @@ TEST(PhotoInfoTest, FileSizeText) {
   struct Case {
     qint64 size;
     const char* text;
-  } cases[] = {{0, "Size: 0 kb"},         {999'999, "Size: 1000 kb"},
-               {1'000'000, "Size: 1000 kb"}, {1'000'001, "Size: 1.000 Mb"},
-               {1'234'567, "Size: 1.235 Mb"}, {2'500, "Size: 2 kb"},  // 2.5 rounds to even
+  } cases[] = {{0, "Size: 0 kb"},
+               {999'999, "Size: 1000 kb"},
+               {1'000'000, "Size: 1000 kb"},
+               {1'000'001, "Size: 1.000 Mb"},
+               {1'234'567, "Size: 1.235 Mb"},
+               {2'500, "Size: 2 kb"},  // 2.5 rounds to even
                {3'500, "Size: 4 kb"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -39,8 +42,9 @@ TEST(PhotoInfoTest, ShortenPathKeepsTheHeadAndTheLastLevels) {
   // "/home/.../photo.jpg" is short, so one more level; at 90 characters that is all.
   EXPECT_EQ(ShortenPath(p90), "/home/.../" + QString(90 - 6 - 4 - 10, 'x') + "/photo.jpg");
 
-  QString deep = "/home/anna/Pictures/2009/Holiday in the south of France with the family/day 1/"
-                 "IMG_0001.jpg";
+  QString deep =
+      "/home/anna/Pictures/2009/Holiday in the south of France with the family/day 1/"
+      "IMG_0001.jpg";
   ASSERT_GE(deep.size(), 90);
   EXPECT_EQ(ShortenPath(deep),
             "/home/.../Holiday in the south of France with the family/day 1/IMG_0001.jpg");

@@ -1,8 +1,8 @@
 #include "explorer/photo_list.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "core/language_texts.h"
 #include "test_util.h"
@@ -39,9 +39,9 @@ TEST(PhotoListTest, SubfoldersLoadSortedByPathAndDottedFoldersOnlySearched) {
   }
   EXPECT_EQ(Names(ScanSubfolders(root), root),
             (QStringList{"2009.08 Holiday/Holiday", "A", "A/c", "b"}));
-  EXPECT_EQ(Names(ListPhotos(root, true), root),
-            (QStringList{"top.jpg", "2009.08 Holiday/Holiday/h.jpg", "A/a.jpg", "A/c/c.jpg",
-                         "b/b.jpg"}));
+  EXPECT_EQ(
+      Names(ListPhotos(root, true), root),
+      (QStringList{"top.jpg", "2009.08 Holiday/Holiday/h.jpg", "A/a.jpg", "A/c/c.jpg", "b/b.jpg"}));
   EXPECT_EQ(Names(ListPhotos(root, false), root), QStringList{"top.jpg"});
   int asked = 0;
   EXPECT_EQ(ListPhotos(root, true, [&] { return ++asked < 2; }).size(), 2);  // stopped
@@ -75,9 +75,13 @@ TEST(PhotoListTest, SummaryOverShootingDays) {
 
 TEST(PhotoListTest, SortsAreStableAndUnreadableDatesComeFirst) {
   std::vector<PhotoFacts> photos(4);
-  photos[0] = {.path = "/p/b.jpg", .shooting_date = "2009:08:03 10:00:00", .size = 2'000'000,
+  photos[0] = {.path = "/p/b.jpg",
+               .shooting_date = "2009:08:03 10:00:00",
+               .size = 2'000'000,
                .pixels = {10, 10}};
-  photos[1] = {.path = "/p/A.jpg", .shooting_date = "2009:08:01 10:00:00", .size = 200'000,
+  photos[1] = {.path = "/p/A.jpg",
+               .shooting_date = "2009:08:01 10:00:00",
+               .size = 200'000,
                .pixels = {4000, 3000}};
   photos[2] = {.path = "/p/c.jpg", .shooting_date = "bad", .size = 200'000, .pixels = {1, 1}};
   photos[3] = {.path = "/p/d.jpg", .shooting_date = "2009:08:01 10:00:00", .size = 5, .pixels = {}};

@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the frame catalogue reader, as a whole file and as one entry.
 #include <QByteArray>
-
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the INI reader and exercises every read and an in-memory write.
 #include <QByteArray>
-
 #include <cstddef>
 #include <cstdint>
 

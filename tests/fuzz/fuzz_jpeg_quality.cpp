@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to the JPEG quality estimate: as they come, and behind a start-of-image
 // marker so that most inputs reach the marker walk and the DQT reader.
 #include <QByteArray>
-
 #include <cstddef>
 #include <cstdint>
 

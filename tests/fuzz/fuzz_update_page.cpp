@@ -2,7 +2,6 @@
 // version comparison, the proposed file name, the addresses, the key and signature decoding.
 #include <QByteArray>
 #include <QUrl>
-
 #include <cstddef>
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "gps/gps_data.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
@@ -16,8 +16,10 @@ TEST(GpsDataTest, DegreesMinutesSecondsSplit) {
     float value;
     const char* ref_rule;
     double d, m, s;
-  } cases[] = {{-33.8568f, "S", 33, 51, 24.480}, {151.2153f, "E", 151, 12, 55.085},
-               {-0.1278f, "W", 0, 7, 40.08},     {52.37718495f, "N", 52, 22, 37.869}};
+  } cases[] = {{-33.8568f, "S", 33, 51, 24.480},
+               {151.2153f, "E", 151, 12, 55.085},
+               {-0.1278f, "W", 0, 7, 40.08},
+               {52.37718495f, "N", 52, 22, 37.869}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     auto dms = DegreesToDms(c.value);
@@ -41,7 +43,10 @@ TEST(GpsDataTest, SaveIntoACopyThenReadBack) {
   QByteArray source_before = test::ReadFile(photo);
   SaveGpsRequest request{photo, "-33.8568", "151.2153"};
   int asked = 0;
-  auto yes = [&](GpsQuestion, const QString&) { ++asked; return true; };
+  auto yes = [&](GpsQuestion, const QString&) {
+    ++asked;
+    return true;
+  };
   SaveGpsResult r = SaveGPSData(request, yes);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.target, dir.filePath("IMG_0001_GPS.jpg"));
@@ -69,9 +74,8 @@ TEST(GpsDataTest, InPlaceAndRefusals) {
   QString photo = test::MakePhoto(dir.filePath("p.jpg"), {64, 48});
   SaveGpsRequest request{photo, "48.8584", "2.2945"};
   request.in_place = true;
-  SaveGpsResult r = SaveGPSData(request, [](GpsQuestion q, const QString&) {
-    return q == GpsQuestion::kWriteSource;
-  });
+  SaveGpsResult r = SaveGPSData(
+      request, [](GpsQuestion q, const QString&) { return q == GpsQuestion::kWriteSource; });
   ASSERT_TRUE(r.written) << r.error.toStdString();
   EXPECT_NEAR(PositionOf(ReadMetadata(photo).metadata).latitude, 48.8584f, 1e-5);
 

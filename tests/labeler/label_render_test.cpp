@@ -1,8 +1,8 @@
 #include "labeler/label_render.h"
 
-#include <QFontMetrics>
-
 #include <gtest/gtest.h>
+
+#include <QFontMetrics>
 
 #include "labeler/label_layer.h"
 #include "test_util.h"
@@ -25,12 +25,10 @@ TEST(LabelRenderTest, ShadowDistanceScalesWithTheOutput) {
   struct Case {
     int spread, output_width, area_width, expected;
   } cases[] = {
-      {3, 1024, 800, 4},  // 3.84
-      {1, 800, 800, 1},
-      {1, 1200, 800, 2},  // 1.5 to even
-      {1, 2000, 800, 2},  // 2.5 to even
-      {0, 1024, 800, 0},
-      {4, 400, 800, 2},
+      {3, 1024, 800, 4},                     // 3.84
+      {1, 800, 800, 1},  {1, 1200, 800, 2},  // 1.5 to even
+      {1, 2000, 800, 2},                     // 2.5 to even
+      {0, 1024, 800, 0}, {4, 400, 800, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.spread << " " << c.output_width);
@@ -74,8 +72,8 @@ TEST(LabelRenderTest, PlaceFollowsTheButtonsAndFractions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RenderedLabelPlace place = PlaceOutputLabel(c.output, text, style, f, ratio, 800,
-                                                      c.buttons);
+    const RenderedLabelPlace place =
+        PlaceOutputLabel(c.output, text, style, f, ratio, 800, c.buttons);
     if (c.output == out) {
       EXPECT_EQ(place.text_width, tw);
     }

@@ -14,9 +14,8 @@ const DayNumber kAugust1 = ToDayNumber(QDate(2009, 8, 1));
 
 TEST(LabelTextTest, TwelveDateFormats) {
   const char* expected[kLabelDateFormatCount] = {
-      "1 Aug 2009",  "1 August 2009", "1-8-2009",       "01-08-2009",
-      "August 2009", "Aug 2009",      "2009-08-01",     "2009-8-1",
-      "2009 Aug 1",  "2009 August 1", "August 1, 2009", "Aug 1, 2009",
+      "1 Aug 2009", "1 August 2009", "1-8-2009",   "01-08-2009",    "August 2009",    "Aug 2009",
+      "2009-08-01", "2009-8-1",      "2009 Aug 1", "2009 August 1", "August 1, 2009", "Aug 1, 2009",
   };
   for (int i = 0; i < kLabelDateFormatCount; ++i) {
     SCOPED_TRACE(i);
@@ -64,10 +63,8 @@ TEST(LabelTextTest, ToDutchMonths) {
       {"September short", "2009 Sep 1", 8, "2009 sept 1"},
       {"long", "1 March 2009", 1, "1 maart 2009"},
       {"case ignored", "1 AUGUST 2009", 4, "1 augustus 2009"},
-      {"pre-text month and date month both change", "May May 3, 2009", 11,
-       "mei mei 3, 2009"},
-      {"first changed month stops", "March trip: 1 August 2009", 1,
-       "maart trip: 1 August 2009"},
+      {"pre-text month and date month both change", "May May 3, 2009", 11, "mei mei 3, 2009"},
+      {"first changed month stops", "March trip: 1 August 2009", 1, "maart trip: 1 August 2009"},
       // "nov " is already Dutch: it matches but changes nothing, so the search goes on.
       {"unchanged match does not stop", "nov trip: Dec 1, 2009", 11, "nov trip: dec 1, 2009"},
       {"needs the blank", "Augustus 2009", 4, "Augustus 2009"},
@@ -131,7 +128,7 @@ TEST(LabelStyleTest, EffectOffsetAndFontStyle) {
   const QFont font = LabelFont(style, 18);
   EXPECT_TRUE(font.bold());
   EXPECT_TRUE(font.italic());
-  EXPECT_EQ(font.pixelSize(), 24);  // 18 points at 96 dpi
+  EXPECT_EQ(font.pixelSize(), 24);    // 18 points at 96 dpi
   EXPECT_EQ(PointsToPixels(23), 31);  // 30.67 rounds up
   EXPECT_EQ(PointsToPixels(8), 11);
 }
@@ -153,17 +150,16 @@ TEST(LabelLayerTest, RedrawRules) {
   EXPECT_FALSE(CanRedrawLabel(-1, true, false));
   EXPECT_FALSE(CanRedrawLabel(0, false, false));
   EXPECT_FALSE(CanRedrawLabel(0, true, true));
-  for (LabelRedrawSource moves : {LabelRedrawSource::kOther, LabelRedrawSource::kPreText,
-                                  LabelRedrawSource::kPostText, LabelRedrawSource::kDateFormat,
-                                  LabelRedrawSource::kFontFamily, LabelRedrawSource::kOutline,
-                                  LabelRedrawSource::kDateSwitch}) {
+  for (LabelRedrawSource moves :
+       {LabelRedrawSource::kOther, LabelRedrawSource::kPreText, LabelRedrawSource::kPostText,
+        LabelRedrawSource::kDateFormat, LabelRedrawSource::kFontFamily, LabelRedrawSource::kOutline,
+        LabelRedrawSource::kDateSwitch}) {
     EXPECT_TRUE(RedrawMovesLabel(moves)) << static_cast<int>(moves);
   }
   for (LabelRedrawSource stays :
-       {LabelRedrawSource::kSpread, LabelRedrawSource::kTextColor,
-        LabelRedrawSource::kEffectColor, LabelRedrawSource::kFontIncrease,
-        LabelRedrawSource::kFontDecrease, LabelRedrawSource::kBold, LabelRedrawSource::kItalic,
-        LabelRedrawSource::kShadow}) {
+       {LabelRedrawSource::kSpread, LabelRedrawSource::kTextColor, LabelRedrawSource::kEffectColor,
+        LabelRedrawSource::kFontIncrease, LabelRedrawSource::kFontDecrease,
+        LabelRedrawSource::kBold, LabelRedrawSource::kItalic, LabelRedrawSource::kShadow}) {
     EXPECT_FALSE(RedrawMovesLabel(stays)) << static_cast<int>(stays);
   }
 }

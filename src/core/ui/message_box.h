@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 class QWidget;
@@ -9,8 +8,14 @@ class QWidget;
 namespace velmora {
 
 // Button codes the message box returns.
-enum MessageButton { kButtonOk = 1, kButtonCancel = 2, kButtonYes = 6, kButtonNo = 7,
-                     kButtonNoToAll = 9, kButtonYesToAll = 10 };
+enum MessageButton {
+  kButtonOk = 1,
+  kButtonCancel = 2,
+  kButtonYes = 6,
+  kButtonNo = 7,
+  kButtonNoToAll = 9,
+  kButtonYesToAll = 10
+};
 
 enum class MessageType { kError, kInformation, kConfirmation };
 

@@ -17,8 +17,8 @@ namespace velmora {
 namespace {
 
 // Not modal, above the other windows, with no title bar buttons unless asked for.
-constexpr Qt::WindowFlags kBareWindow = Qt::Dialog | Qt::CustomizeWindowHint |
-                                        Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+constexpr Qt::WindowFlags kBareWindow =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
 
 void CentreOnScreen(QWidget* window) {
   QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : nullptr;
@@ -54,8 +54,8 @@ ProgressWindow::ProgressWindow(QWidget* parent, std::atomic<bool>& keep_running,
   value_label1 = AddLabel(this, QString(), 56, 16, 384, Qt::AlignLeft, "ValueLabel1");
   value_label2 = AddLabel(this, QString(), 56, 38, 384, Qt::AlignLeft, "ValueLabel2");
   value_label3 = AddLabel(this, QString(), 56, 60, 300, Qt::AlignLeft, "ValueLabel3");
-  counter_label = AddLabel(this, QString(), 440, 60, 80, Qt::AlignRight | Qt::AlignVCenter,
-                           "CounterLabel");
+  counter_label =
+      AddLabel(this, QString(), 440, 60, 80, Qt::AlignRight | Qt::AlignVCenter, "CounterLabel");
   progress_gauge = new QProgressBar(this);
   progress_gauge->setObjectName(QStringLiteral("ProgressGauge"));
   progress_gauge->setGeometry(8, 84, 330, 16);
@@ -158,8 +158,8 @@ void AboutBox::OpenMailLink() {
   OpenUrl(mail);
 }
 
-UpdateWindow::UpdateWindow(QWidget* parent, const QString& caption,
-                           const QStringList& dialog_texts, std::atomic<bool>& keep_running)
+UpdateWindow::UpdateWindow(QWidget* parent, const QString& caption, const QStringList& dialog_texts,
+                           std::atomic<bool>& keep_running)
     : QDialog(parent, kBareWindow) {
   setObjectName(QStringLiteral("UpdateWindow"));
   setWindowTitle(caption);
@@ -261,8 +261,7 @@ void RunTimeDialogs::SetUpdateStatus(const QString& status, const QString& detai
 }
 
 void RunTimeDialogs::SetUpdateValues(const QString& product, const QString& file_name,
-                                     const QString& installed_version,
-                                     const QString& new_version) {
+                                     const QString& installed_version, const QString& new_version) {
   if (!update_) return;
   const QString texts[4] = {product, file_name, installed_version, new_version};
   for (int i = 0; i < 4; ++i) update_->values[i]->setText(texts[i]);

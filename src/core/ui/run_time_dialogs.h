@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
-
 #include <atomic>
 #include <functional>
 

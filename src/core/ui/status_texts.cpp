@@ -22,6 +22,8 @@ QString RemainingTimeText(const QString& prefix, int seconds) {
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-int InfoBoxWidth(const QString& text, int extra) { return 6 * static_cast<int>(text.size()) + extra; }
+int InfoBoxWidth(const QString& text, int extra) {
+  return 6 * static_cast<int>(text.size()) + extra;
+}
 
 }  // namespace velmora
