@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -52,8 +51,6 @@ const QStringList& MagickExtensions() {
   static const QStringList list = ExtensionsWith(kMagickOnly);
   return list;
 }
-
-QString Describe(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // Where a decode gets its bytes: a file (streamed) or memory.
 struct VipsInput {
