@@ -375,7 +375,9 @@ TEST_F(HostileInputTest, EveryErrorNamesItsOwnFileAndReasonWithSeveralWorkers) {
       SCOPED_TRACE(errors[i].toStdString());
       EXPECT_TRUE(errors[i].startsWith(broken[i] + ": "));
       for (int j = 0; j < broken.size(); ++j) {
-        if (j != i) EXPECT_FALSE(errors[i].contains(QFileInfo(broken[j]).fileName()));
+        if (j != i) {
+          EXPECT_FALSE(errors[i].contains(QFileInfo(broken[j]).fileName()));
+        }
       }
     }
   }
