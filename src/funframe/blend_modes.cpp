@@ -416,17 +416,36 @@ void HslRow(const QRgb* below, const QRgb* layer, QRgb* out, int n) {
 
 // The one colour of `layer` inside `area`, when it has only one (the filter layer's fill).
 bool SingleColour(const QImage& layer, QRect area, QPoint offset, QRgb* colour) {
-  const QRgb first = layer.pixel(area.topLeft() - offset);
+  const size_t row_bytes = size_t(area.width()) * sizeof(QRgb);
+  const QRgb* first_row = nullptr;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const QRgb* s = reinterpret_cast<const QRgb*>(layer.constScanLine(y - offset.y())) +
                     area.left() - offset.x();
-    for (int x = 0; x < area.width(); ++x) {
-      if (s[x] != first) return false;
+    if (!first_row) {
+      first_row = s;
+      if (!std::all_of(s, s + area.width(), [s](QRgb p) { return p == s[0]; })) return false;
+    } else if (std::memcmp(s, first_row, row_bytes) != 0) {
+      return false;
     }
   }
-  *colour = first;
+  *colour = first_row[0];
   return true;
 }
+
+// f of "Color" with a plain colour, from a table by the backdrop's luminosity in hundredths
+// (30 r + 59 g + 11 b), which is worked out on the vector: the weighted channels of each
+// pixel summed across its four lanes.
+struct ColourByLuminosity {
+  const QRgb* table;
+  V operator()(V b, V, int) const {
+    const V weights = {11, 59, 30, 0, 11, 59, 30, 0};  // B, G, R, A
+    V l = b * weights;
+    l += __builtin_shufflevector(l, l, 1, 0, 3, 2, 5, 4, 7, 6);
+    l += __builtin_shufflevector(l, l, 2, 3, 0, 1, 6, 7, 4, 5);
+    const QRgb two[2] = {table[l[0]], table[l[4]]};
+    return Widen(two);
+  }
+};
 
 }  // namespace
 
@@ -509,13 +528,7 @@ void BlendLayer(QImage* canvas, const QImage& layer_in, QPoint offset, int mode,
       const Rgb r = SetLum(s, l / 100.0);
       by_lum[size_t(l)] = qRgb(Round255(r.r), Round255(r.g), Round255(r.b));
     }
-    const QRgb* table = by_lum.data();
-    Composite(canvas, layer, area, offset, opacity, use_alpha, nullptr,
-              [table](const QRgb* b, const QRgb*, QRgb* out, int n) {
-                for (int x = 0; x < n; ++x) {
-                  out[x] = table[30 * qRed(b[x]) + 59 * qGreen(b[x]) + 11 * qBlue(b[x])];
-                }
-              });
+    Composite(canvas, layer, area, offset, opacity, use_alpha, ColourByLuminosity{by_lum.data()});
   } else {
     // One loop per mode, so the per-pixel code has no switch in it.
     auto hsl = [&](auto row) {
