@@ -188,7 +188,8 @@ inline V3 Unpack(const QRgb* p) {
 }
 
 template <int kMode>
-inline void HslBlock(const QRgb* below, const QRgb* layer, QRgb* out) {
+__attribute__((always_inline)) inline void HslBlock(const QRgb* below, const QRgb* layer,
+                                                    QRgb* out) {
   const V3 b = Unpack(below), s = Unpack(layer);
   V3 r;
   if constexpr (kMode == 34) r = VSetLum(VSetSat(s, VSat(b)), VLum(b));
@@ -288,7 +289,7 @@ template <typename F>
 void MixRow(QRgb* d, const QRgb* layer, int n, int opacity, bool use_alpha, F f) {
   const V op = V{} + uint16_t(opacity);
   const bool plain = !use_alpha && opacity == 255;
-  auto step = [&](QRgb* dd, const QRgb* ss, int x) {
+  auto step = [&](QRgb * dd, const QRgb* ss, int x) __attribute__((always_inline)) {
     V a_lo = op, a_hi = op;
     if (use_alpha) {
       uint64_t two[2];
@@ -522,11 +523,18 @@ void BlendLayer(QImage* canvas, const QImage& layer_in, QPoint offset, int mode,
   } else if (QRgb colour; mode == 36 && SingleColour(layer, area, offset, &colour)) {
     // A plain colour in "Color" mode depends only on the backdrop's luminosity, which takes
     // 25501 values (0.3 r + 0.59 g + 0.11 b in hundredths): one table, then a lookup a pixel.
-    std::vector<QRgb> by_lum(25501);
-    const Rgb s{double(qRed(colour)), double(qGreen(colour)), double(qBlue(colour))};
-    for (int l = 0; l <= 25500; ++l) {
-      const Rgb r = SetLum(s, l / 100.0);
-      by_lum[size_t(l)] = qRgb(Round255(r.r), Round255(r.g), Round255(r.b));
+    // The filter layer keeps its colour while its strength slider moves: the table of the
+    // last colour is kept (per thread, so no lock is needed).
+    thread_local std::vector<QRgb> by_lum;
+    thread_local QRgb by_lum_colour = 0;
+    if (by_lum.empty() || by_lum_colour != (colour | 0xFF000000u)) {
+      by_lum.resize(25501);
+      const Rgb s{double(qRed(colour)), double(qGreen(colour)), double(qBlue(colour))};
+      for (int l = 0; l <= 25500; ++l) {
+        const Rgb r = SetLum(s, l / 100.0);
+        by_lum[size_t(l)] = qRgb(Round255(r.r), Round255(r.g), Round255(r.b));
+      }
+      by_lum_colour = colour | 0xFF000000u;
     }
     Composite(canvas, layer, area, offset, opacity, use_alpha, ColourByLuminosity{by_lum.data()});
   } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "core/rounding.h"
 
@@ -178,13 +179,27 @@ QImage ApplyAdjustments(const QImage& base, const ToneSettings& tone) {
     table[c] = uint8_t(v);
   }
   const bool saturate = tone.saturation != 255;
+  // Without saturation a pixel's two 16-bit halves (blue and green, red and alpha) go through
+  // a table of both channels at once: two lookups a pixel instead of three and no unpacking.
+  std::vector<uint16_t> pairs;
+  if (!saturate) {
+    pairs.resize(65536);
+    for (int i = 0; i < 65536; ++i)
+      pairs[size_t(i)] = uint16_t(table[i & 255] | table[i >> 8] << 8);
+  }
   QImage w(source.size(), QImage::Format_RGB32);
   for (int y = 0; y < w.height(); ++y) {
     const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(y));
     QRgb* d = reinterpret_cast<QRgb*>(w.scanLine(y));
+    if (!saturate) {
+      for (int x = 0; x < w.width(); ++x) {
+        d[x] = 0xFF000000u | uint32_t(pairs[s[x] >> 16]) << 16 | pairs[s[x] & 0xFFFFu];
+      }
+      continue;
+    }
     for (int x = 0; x < w.width(); ++x) {
       int r = qRed(s[x]), g = qGreen(s[x]), b = qBlue(s[x]);
-      if (saturate) Saturate(tone.saturation, r, g, b);
+      Saturate(tone.saturation, r, g, b);
       d[x] = qRgb(table[r], table[g], table[b]);
     }
   }
