@@ -129,18 +129,24 @@ int main(int argc, char** argv) {
   std::printf(
       "Re-composite of a 1920 x 1080 canvas (photo, FX, filter, frame, two artworks), "
       "CPU time on one core, best of 15:\n");
+  // Each run sets a value the slider has not had in this run of the bench: the canvas keeps
+  // the composite of the layers below the last changed one, and a value seen before could
+  // find layers it keeps drawn already, which a drag does not.
   int step = 0;
   const double flatten = BestMs(15, [&] { canvas.Flatten(); });
   const double filter = BestMs(15, [&] {
-    editor.SetFilterBar(80 + (++step % 2) * 20);
+    editor.SetFilterBar(60 + ++step);
     canvas.Flatten();
   });
+  step = 0;
   const double transparency = BestMs(15, [&] {
-    editor.SetTransBar((++step % 2) * 30);
+    editor.SetTransBar(2 * ++step);
     canvas.Flatten();
   });
+  step = 0;
   const double brightness = BestMs(15, [&] {
-    editor.SetBrightnessBar((++step % 2) * 40 - 20);
+    ++step;
+    editor.SetBrightnessBar((step % 2 ? 1 : -1) * (10 + step));
     canvas.Flatten();
   });
   std::printf("  composite alone           %7.1f ms\n", flatten);

@@ -446,25 +446,51 @@ QImage PreparedBitmap(const CanvasLayer& layer, QPoint* offset) {
   return bitmap;
 }
 
+FunCanvas::LayerKey FunCanvas::KeyOf(const CanvasLayer& l) {
+  return {l.bitmap.cacheKey(), l.visible,      l.has_alpha, l.pos_x,     l.pos_y,
+          l.rotation,          l.display_size, l.opacity,   l.blend_mode};
+}
+
 QImage FunCanvas::Flatten(bool whole_layers) const {
   if (!loaded_) return {};
-  std::vector<std::pair<QImage, QPoint>> prepared;
-  QRect bounds(QPoint(0, 0), canvas_size_);
-  for (const CanvasLayer& layer : layers_) {
-    if (!layer.visible || layer.bitmap.isNull()) {
-      prepared.emplace_back(QImage(), QPoint());
-      continue;
+  // Only the canvas-sized picture is kept between calls (printing's whole layers are rare).
+  std::unique_lock<std::mutex> lock(flatten_cache_.mutex, std::defer_lock);
+  std::vector<LayerKey> keys;
+  size_t cached = 0, snapshot_at = 0;
+  if (!whole_layers) {
+    lock.lock();
+    FlattenCache& cache = flatten_cache_;
+    for (const CanvasLayer& layer : layers_) keys.push_back(KeyOf(layer));
+    if (!cache.below.isNull() && cache.below.size() == canvas_size_ &&
+        cache.below_keys.size() < keys.size() &&
+        std::equal(cache.below_keys.begin(), cache.below_keys.end(), keys.begin())) {
+      cached = cache.below_keys.size();
     }
+    // The first layer that differs from the last call is the one to keep the layers below of.
+    snapshot_at =
+        std::mismatch(keys.begin(), keys.end(), cache.last_keys.begin(), cache.last_keys.end())
+            .first -
+        keys.begin();
+    if (snapshot_at == keys.size() || snapshot_at == cached) snapshot_at = 0;
+    cache.last_keys = keys;
+  }
+  std::vector<std::pair<QImage, QPoint>> prepared(layers_.size());
+  QRect bounds(QPoint(0, 0), canvas_size_);
+  for (size_t i = cached; i < layers_.size(); ++i) {
+    const CanvasLayer& layer = layers_[i];
+    if (!layer.visible || layer.bitmap.isNull()) continue;
     QPoint offset;
-    prepared.emplace_back(PreparedBitmap(layer, &offset), offset);
-    if (whole_layers) bounds |= QRect(offset, prepared.back().first.size());
+    prepared[i] = {PreparedBitmap(layer, &offset), offset};
+    if (whole_layers) bounds |= QRect(offset, prepared[i].first.size());
   }
   QImage out;
-  size_t first = 0;
+  size_t first = cached;
   const CanvasLayer& photo = layers_[kPhotoLayer];
-  if (!prepared.empty() && prepared[0].first.format() == QImage::Format_RGB32 &&
-      prepared[0].second == QPoint(0, 0) && prepared[0].first.size() == bounds.size() &&
-      bounds.topLeft() == QPoint(0, 0) && photo.blend_mode == 0 && photo.opacity == 255) {
+  if (cached > 0) {
+    out = flatten_cache_.below.copy();
+  } else if (!prepared.empty() && prepared[0].first.format() == QImage::Format_RGB32 &&
+             prepared[0].second == QPoint(0, 0) && prepared[0].first.size() == bounds.size() &&
+             bounds.topLeft() == QPoint(0, 0) && photo.blend_mode == 0 && photo.opacity == 255) {
     // An unmasked photo covers the white background completely: start from a copy of it.
     out = prepared[0].first.copy();
     first = 1;
@@ -473,6 +499,10 @@ QImage FunCanvas::Flatten(bool whole_layers) const {
     out.fill(Qt::white);
   }
   for (size_t i = first; i < layers_.size(); ++i) {
+    if (i == snapshot_at && snapshot_at > 0) {
+      flatten_cache_.below = out.copy();
+      flatten_cache_.below_keys.assign(keys.begin(), keys.begin() + i);
+    }
     if (prepared[i].first.isNull()) continue;
     BlendLayer(&out, prepared[i].first, prepared[i].second - bounds.topLeft(),
                layers_[i].blend_mode, layers_[i].opacity);

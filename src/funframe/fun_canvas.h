@@ -12,6 +12,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace velmora {
@@ -179,6 +180,31 @@ class FunCanvas {
   };
   void ApplyMask(const QImage& canvas_sized_mask);
 
+  // What Flatten draws from one layer: its picture (by QImage::cacheKey, which changes with
+  // every write to the pixels) and every field that places or mixes it.
+  struct LayerKey {
+    qint64 picture = 0;
+    bool visible = false, has_alpha = false;
+    double pos_x = 0, pos_y = 0, rotation = 0;
+    QSize display_size;
+    int opacity = 0, blend_mode = 0;
+    bool operator==(const LayerKey&) const = default;
+  };
+  static LayerKey KeyOf(const CanvasLayer& layer);
+
+  // The composite of the layers below the one that changed last, kept between Flattens: a
+  // slider drag changes the same layer again and again, and the layers under it need not be
+  // drawn each time. A copy of the canvas starts with no cache.
+  struct FlattenCache {
+    FlattenCache() = default;
+    FlattenCache(const FlattenCache&) {}
+    FlattenCache& operator=(const FlattenCache&) { return *this; }
+    std::mutex mutex;                 // Flatten is const and may be called from any thread
+    std::vector<LayerKey> last_keys;  // the layers of the last Flatten
+    std::vector<LayerKey> below_keys;
+    QImage below;  // the layers of below_keys drawn, when not null
+  };
+
   bool loaded_ = false;
   QString source_photo_path_;
   LoadMode load_mode_ = LoadMode::kFrame;
@@ -193,6 +219,7 @@ class FunCanvas {
   // itself and not from whatever resource was dropped last.
   QImage mask_source_;
   std::deque<UndoStep> undo_;
+  mutable FlattenCache flatten_cache_;
 };
 
 // A layer's picture as it is drawn: rotation baked in, resampled to its display size; `offset`

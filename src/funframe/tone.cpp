@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "core/rounding.h"
 
@@ -42,6 +44,20 @@ void EachChannel(QImage* image, F f) {
     g = table[g];
     b = table[b];
   });
+}
+
+// The adjustments of one channel (or pixel), unclamped where the header says "clamp".
+int Brighten(int c, int a) { return c + a * (255 - c) / 255; }
+int Darken(int c, int a) { return c - a * c / 255; }
+int Contrast(int c, int a) {
+  const int d = a * std::abs(127 - c) / 255;
+  return c > 127 ? c + d : c - d;
+}
+void Saturate(int a, int& r, int& g, int& b) {
+  const int m = (r + g + b) / 3;
+  r = ClampByte(m + a * (r - m) / 255);
+  g = ClampByte(m + a * (g - m) / 255);
+  b = ClampByte(m + a * (b - m) / 255);
 }
 
 // Standard HSL with all three components in 0..1.
@@ -88,27 +104,19 @@ void HslToRgb(double h, double s, double l, double* r, double* g, double* b) {
 }  // namespace
 
 void BrightenImage(QImage* image, int a) {
-  EachChannel(image, [a](int c) { return c + a * (255 - c) / 255; });
+  EachChannel(image, [a](int c) { return Brighten(c, a); });
 }
 
 void DarkenImage(QImage* image, int a) {
-  EachChannel(image, [a](int c) { return c - a * c / 255; });
+  EachChannel(image, [a](int c) { return Darken(c, a); });
 }
 
 void SaturateImage(QImage* image, int a) {
-  EachPixel(image, [a](int& r, int& g, int& b) {
-    const int m = (r + g + b) / 3;
-    r = ClampByte(m + a * (r - m) / 255);
-    g = ClampByte(m + a * (g - m) / 255);
-    b = ClampByte(m + a * (b - m) / 255);
-  });
+  EachPixel(image, [a](int& r, int& g, int& b) { Saturate(a, r, g, b); });
 }
 
 void ContrastImage(QImage* image, int a) {
-  EachChannel(image, [a](int c) {
-    const int d = a * std::abs(127 - c) / 255;
-    return c > 127 ? c + d : c - d;
-  });
+  EachChannel(image, [a](int c) { return Contrast(c, a); });
 }
 
 void GammaImage(QImage* image, int a) {
@@ -157,14 +165,44 @@ void SpeedImage(QImage* image, int a) {
 }
 
 QImage ApplyAdjustments(const QImage& base, const ToneSettings& tone) {
-  QImage w = base.convertToFormat(QImage::Format_RGB32);
-  if (tone.saturation != 255) SaturateImage(&w, tone.saturation);
-  if (tone.brightness < 1) {
-    if (tone.brightness != 0) DarkenImage(&w, -tone.brightness);
-  } else {
-    BrightenImage(&w, tone.brightness);
+  const QImage source = base.convertToFormat(QImage::Format_RGB32);
+  if (source.isNull()) return source;
+  // Brightness (or darkness) and contrast work channel by channel, so both become one table
+  // built once per slider value; with saturation, everything up to gamma is one pass over the
+  // picture instead of one pass (and one copy) per adjustment.
+  uint8_t table[256];
+  for (int c = 0; c < 256; ++c) {
+    int v = c;
+    if (tone.brightness < 0) v = ClampByte(Darken(v, -tone.brightness));
+    if (tone.brightness > 0) v = ClampByte(Brighten(v, tone.brightness));
+    if (tone.contrast != 0) v = ClampByte(Contrast(v, tone.contrast));
+    table[c] = uint8_t(v);
   }
-  if (tone.contrast != 0) ContrastImage(&w, tone.contrast);
+  const bool saturate = tone.saturation != 255;
+  // Without saturation a pixel's two 16-bit halves (blue and green, red and alpha) go through
+  // a table of both channels at once: two lookups a pixel instead of three and no unpacking.
+  std::vector<uint16_t> pairs;
+  if (!saturate) {
+    pairs.resize(65536);
+    for (int i = 0; i < 65536; ++i)
+      pairs[size_t(i)] = uint16_t(table[i & 255] | table[i >> 8] << 8);
+  }
+  QImage w(source.size(), QImage::Format_RGB32);
+  for (int y = 0; y < w.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    QRgb* d = reinterpret_cast<QRgb*>(w.scanLine(y));
+    if (!saturate) {
+      for (int x = 0; x < w.width(); ++x) {
+        d[x] = 0xFF000000u | uint32_t(pairs[s[x] >> 16]) << 16 | pairs[s[x] & 0xFFFFu];
+      }
+      continue;
+    }
+    for (int x = 0; x < w.width(); ++x) {
+      int r = qRed(s[x]), g = qGreen(s[x]), b = qBlue(s[x]);
+      Saturate(tone.saturation, r, g, b);
+      d[x] = qRgb(table[r], table[g], table[b]);
+    }
+  }
   if (tone.gamma != 100) GammaImage(&w, tone.gamma);
   return w;
 }

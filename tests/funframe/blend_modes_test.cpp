@@ -98,6 +98,60 @@ TEST(BlendModes, LayerIsClippedToTheCanvasAtItsOffset) {
   EXPECT_EQ(canvas.pixel(3, 2), qRgb(255, 255, 255));  // the layer's last row is at y = 1
 }
 
+// The layer loop takes faster routes than BlendPixel (whole vectors, tables, skipped
+// transparent runs); every route must still give the per-pixel formula mixed by alpha. The
+// fixture meets every below/layer pair in the red and green channels, and its width leaves a
+// part block at the end of each row.
+TEST(BlendModes, LayerLoopAgreesWithThePixelFormulaForEveryPair) {
+  constexpr int kWidth = 255, kHeight = 256, kLeft = 2;
+  QImage below(kWidth + kLeft + 1, kHeight, QImage::Format_RGB32);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < below.width(); ++x)
+      below.setPixel(x, y, qRgb(x & 255, y, (x * 7 + y) & 255));
+  }
+  struct Variant {
+    bool alpha;
+    int opacity;
+  };
+  for (const Variant v :
+       {Variant{false, 255}, Variant{false, 77}, Variant{true, 255}, Variant{true, 200}}) {
+    QImage layer(kWidth, kHeight, v.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        // Whole rows of alpha 0 and 255 as well as every value in between.
+        const int alpha = y < 8 ? 0 : (y < 16 ? 255 : (x * 3 + y) & 255);
+        layer.setPixel(x, y,
+                       qRgba(y, (x + kLeft) & 255, (x * 5 + y * 11) & 255, v.alpha ? alpha : 255));
+      }
+    }
+    for (int mode = 0; mode < kLayerEffectCount; ++mode) {
+      QImage canvas = below.copy();
+      BlendLayer(&canvas, layer, {kLeft, 0}, mode, v.opacity);
+      int wrong = 0;
+      for (int y = 0; y < kHeight && wrong < 3; ++y) {
+        for (int x = 0; x < below.width() && wrong < 3; ++x) {
+          const QRgb b = below.pixel(x, y);
+          QRgb want = b;
+          if (x >= kLeft && x < kLeft + kWidth) {
+            const QRgb s = layer.pixel(x - kLeft, y);
+            const QRgb f = BlendPixel(mode, b, s);
+            const int a = ((v.alpha ? qAlpha(s) : 255) * v.opacity + 127) / 255;
+            auto mix = [a](int bc, int fc) { return (bc * (255 - a) + fc * a + 127) / 255; };
+            want = qRgb(mix(qRed(b), qRed(f)), mix(qGreen(b), qGreen(f)), mix(qBlue(b), qBlue(f)));
+          }
+          const QRgb got = canvas.pixel(x, y);
+          if (got != want) {
+            ++wrong;
+            ADD_FAILURE() << kLayerEffectNames[size_t(mode)] << " alpha " << v.alpha << " opacity "
+                          << v.opacity << " at " << x << "," << y << ": got " << std::hex << got
+                          << " want " << want;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(BlendModes, ColorModeWithDeepRedKeepsTheLightness) {
   // The filter layer's case: "Deep red" at full strength over gray 128 takes the red hue with
   // the gray's luminosity (0.3 r + 0.59 g + 0.11 b stays 128).

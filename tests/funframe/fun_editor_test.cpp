@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "funframe/effect_tables.h"
 
 namespace velmora {
@@ -136,6 +138,40 @@ TEST_F(Editor, UndoTakesBackAnFx) {
   ASSERT_TRUE(editor.canvas().layer(kFxLayer).visible);
   ASSERT_TRUE(editor.canvas().Undo());
   EXPECT_FALSE(editor.canvas().layer(kFxLayer).visible);
+}
+
+// Flatten keeps the layers below the last changed one between calls. Whatever changes next,
+// above or below that point, in place or by a handler, the picture must be the one a canvas
+// without that memory draws.
+TEST_F(Editor, FlattenAfterEachChangeEqualsAFreshComposite) {
+  editor.ChoosePhotoFx(13);
+  editor.SelectColorFilter(14);
+  FunCanvas& canvas = editor.canvas();
+  QImage art(20, 10, QImage::Format_ARGB32);
+  art.fill(qRgba(250, 30, 30, 180));
+  canvas.layers().push_back(canvas.layer(kFxLayer));
+  canvas.layers().back().bitmap = art;
+  canvas.layers().back().has_alpha = true;
+  canvas.layers().back().display_size = art.size();
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"filter strength", [&] { editor.SetFilterBar(120); }},
+      {"filter strength again", [&] { editor.SetFilterBar(40); }},
+      {"nothing", [] {}},
+      {"transparency", [&] { editor.SetTransBar(70); }},
+      {"brightness", [&] { editor.SetBrightnessBar(-60); }},
+      {"photo pixels written in place", [&] { canvas.layer(kPhotoLayer).bitmap.fill(Qt::blue); }},
+      {"filter strength after the photo", [&] { editor.SetFilterBar(200); }},
+      {"FX layer hidden", [&] { canvas.layer(kFxLayer).visible = false; }},
+      {"artwork moved", [&] { canvas.layer(3).pos_x = 30; }},
+      {"layer effect", [&] { editor.ChooseLayerEffect(2); }},
+      {"filter strength after the effect", [&] { editor.SetFilterBar(90); }},
+      {"artwork removed", [&] { ASSERT_TRUE(canvas.DeleteLayer(3)); }},
+  };
+  for (const auto& [name, change] : steps) {
+    change();
+    const FunCanvas fresh = canvas;  // a copy starts without the kept composite
+    EXPECT_EQ(canvas.Flatten(), fresh.Flatten()) << "after: " << name;
+  }
 }
 
 }  // namespace

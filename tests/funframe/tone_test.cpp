@@ -92,5 +92,29 @@ TEST(Tone, SpeedSmearsRowsIntoRuns) {
   for (int x = 0; x < 25; ++x) EXPECT_EQ(qRed(image.pixel(x, 1)), x);
 }
 
+// ApplyAdjustments runs brightness and contrast as one table in the same pass as saturation;
+// the result must be the four adjustments applied one after the other, each clamping.
+TEST(Tone, OnePassEqualsTheAdjustmentsInTurn) {
+  QImage fixture(256, 2, QImage::Format_RGB32);
+  for (int x = 0; x < 256; ++x) {
+    fixture.setPixel(x, 0, qRgb(x, x, x));
+    fixture.setPixel(x, 1, qRgb(x, 255 - x, (x * 7) & 255));
+  }
+  const ToneSettings cases[] = {
+      {255, 0, 0, 100},      {255, 200, 0, 100}, {255, -200, 0, 100},  {255, 90, 255, 100},
+      {255, -70, -224, 100}, {0, 40, 100, 100},  {512, -20, 180, 100}, {300, 150, -100, 170},
+  };
+  for (const ToneSettings& t : cases) {
+    QImage want = fixture.copy();
+    if (t.saturation != 255) SaturateImage(&want, t.saturation);
+    if (t.brightness < 0) DarkenImage(&want, -t.brightness);
+    if (t.brightness > 0) BrightenImage(&want, t.brightness);
+    if (t.contrast != 0) ContrastImage(&want, t.contrast);
+    if (t.gamma != 100) GammaImage(&want, t.gamma);
+    EXPECT_EQ(ApplyAdjustments(fixture, t), want)
+        << t.saturation << " " << t.brightness << " " << t.contrast << " " << t.gamma;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
