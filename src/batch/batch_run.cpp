@@ -167,7 +167,6 @@ BatchSummary BatchRun::Run(int count, BatchClient& client, const BatchCallbacks&
     if (!keep_running_.load()) {
       slot.decision.step = BatchDecision::Step::kStop;
     } else {
-      if (callbacks.started) callbacks.started(i);
       slot.decision = client.Decide(i);
       if (slot.decision.step == BatchDecision::Step::kStop) keep_running_ = false;
     }

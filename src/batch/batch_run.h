@@ -86,8 +86,6 @@ struct BatchProgress {
 };
 
 struct BatchCallbacks {
-  // A photo is about to be decided (the window shows its name).
-  std::function<void(int index)> started;
   // After each photo that was decided (not for kSkipUnseen and kIgnore), in photo order.
   std::function<void(const BatchProgress&)> progress;
   // A failed photo: its failure and the log line "Exception: %d = %s".

@@ -1,13 +1,8 @@
 #include "labeler/labeling_run.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 #include "batch/output_names.h"
 #include "batch/run_questions.h"
@@ -245,8 +240,9 @@ namespace {
 // orientation.
 class LabelingClient : public BatchClient {
  public:
-  LabelingClient(const LabelingOptions& options, OverwriteDecider& decider)
-      : options_(options), decider_(decider) {}
+  LabelingClient(const LabelingOptions& options, OverwriteDecider& decider,
+                 const LabelingCallbacks& callbacks)
+      : options_(options), decider_(decider), callbacks_(callbacks) {}
 
   BatchDecision Decide(int i) override {
     BatchDecision d;
@@ -262,6 +258,7 @@ class LabelingClient : public BatchClient {
       d.skip = SkipReason::kOtherOrientation;
       return d;
     }
+    if (callbacks_.photo_started) callbacks_.photo_started(i, FileNameOf(photo.path));
     QString error;
     const std::optional<QString> output =
         LabelingOutputName(options_.save_folder, photo.path, options_.suffix, &error);
@@ -309,6 +306,7 @@ class LabelingClient : public BatchClient {
  private:
   const LabelingOptions& options_;
   OverwriteDecider& decider_;
+  const LabelingCallbacks& callbacks_;
   PlannedOutputs planned_;
 };
 
@@ -341,14 +339,8 @@ LabelingSummary LabelingRun::Run() {
   }
   const int count = static_cast<int>(options_.photos.size());
   const int last_index = count - 1;
-  LabelingClient client(options_, decider_);
+  LabelingClient client(options_, decider_, callbacks_);
   BatchCallbacks callbacks;
-  callbacks.started = [&](int i) {
-    if (callbacks_.photo_started && InRange(options_, i) &&
-        !RunSkipsRecordedSize(look.fractions, look.orientation, options_.photos[i].recorded_size)) {
-      callbacks_.photo_started(i, FileNameOf(options_.photos[i].path));
-    }
-  };
   callbacks.progress = [&](const BatchProgress& p) {
     if (!callbacks_.progress) return;
     LabelingProgress progress;

@@ -1,18 +1,11 @@
 #include "tools/tools_run.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "core/language_texts.h"
-#include "core/rounding.h"
 #include "explorer/photo_info.h"
 #include "imaging/codec.h"
 #include "imaging/metadata.h"
