@@ -107,7 +107,8 @@ void FramePanel::FillModels() {
   // A make without models leaves the previous frame size in place.
   if (!r.changed) return;
   if (manual()) {
-    if (std::optional<QSize> typed = FrameSizeFromEdits(edits())) state_.frame_size = *typed;
+    if (std::optional<QSize> typed = FrameSizeFromEdits(edits()))
+      state_.selection.SetFrameSize(*typed);
   }
   SetEdits(r.edits);
   if (update_bound_box) update_bound_box();
@@ -129,8 +130,8 @@ void FramePanel::SetManualFrameSize() {
     height = AskText(this, texts_.Text(268), texts_.Text(269) + ':', QStringLiteral("600"));
   if (width && height) {
     if (std::optional<FrameEdits> answers = ManualSizeFromAnswers(*width, *height)) {
-      state_.frame_size = QSize(ParseFrameDimension(answers->edit1).value(),
-                                ParseFrameDimension(answers->edit2).value());
+      state_.selection.SetFrameSize(QSize(ParseFrameDimension(answers->edit1).value(),
+                                          ParseFrameDimension(answers->edit2).value()));
       SetEdits(*answers);
       if (update_bound_box) update_bound_box();
       if (move_label_to_default) move_label_to_default();

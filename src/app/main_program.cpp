@@ -117,6 +117,7 @@ void MainProgram::BuildWindow() {
   // The frame panel stands at the top of the Labeler tab's control column until that tab
   // places it in its own layout.
   frame_panel_ = new FramePanel(state_, catalogue_, texts_, tab_page(QStringLiteral("TabFrame")));
+  KeepRollUpState(RollUpPlace::kFrame, frame_panel_);
   frame_panel_->setGeometry(8, 8, 236, 170);
   frame_panel_->update_bound_box = [this] { UpdateBoundBox(); };
   frame_panel_->move_label_to_default = [this] { Run(hooks.move_label_to_default); };
@@ -259,16 +260,7 @@ void MainProgram::ShowClock(bool at_start) {
   }
 }
 
-void MainProgram::ShowDateTime() {
-  ShowClock(false);
-  const QString remaining = RemainingTimeText(texts_.Text(75), state_.remaining_seconds);
-  if (state_.labeling_active) {
-    if (auto* label = findChild<QLabel*>(QStringLiteral("Label60"))) label->setText(remaining);
-  }
-  if (state_.tools_active) {
-    if (auto* label = findChild<QLabel*>(QStringLiteral("Label67"))) label->setText(remaining);
-  }
-}
+void MainProgram::ShowDateTime() { ShowClock(false); }
 
 void MainProgram::BuildLanguageMenu() {
   language_names_ = ListLanguages(state_.folders.language_folder);
@@ -339,8 +331,8 @@ void MainProgram::SelectLanguage(int index) {
 }
 
 void MainProgram::PageChange() {
-  if (!state_.labeler_stale || state_.last_photo_index < 0 ||
-      state_.labeler_photo == state_.current_photo) {
+  if (!state_.selection.labeler_stale() || state_.selection.last_index() < 0 ||
+      state_.selection.labeler_photo() == state_.selection.current()) {
     return;
   }
   if (!QFileInfo(state_.photo_folder).isDir()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
 #include <memory>
 
 #include "app/shell_hooks.h"
@@ -9,6 +11,7 @@
 #include "core/frame_catalogue.h"
 #include "core/language_texts.h"
 #include "core/settings.h"
+#include "core/ui/roll_up_panel.h"
 #include "core/ui/run_time_dialogs.h"
 
 class QActionGroup;
@@ -80,8 +83,10 @@ class MainProgram : public QMainWindow {
   void ShowAboutUs();
   // Timer1: the clock and, during a run, the remaining time.
   void ShowDateTime();
-  // A panel was rolled up or down: the three panel columns close up.
-  void ChangeRollUpState();
+  // The panels whose roll-up state the settings keep ("RollUpState"), by their place there.
+  // Each tab restacks its own column when one of its panels rolls.
+  enum class RollUpPlace { kFunEffects, kFunFilters, kFrame, kLabelFont, kCrop, kResize };
+  void KeepRollUpState(RollUpPlace place, RollUpPanel* panel);
   // The shell's part of the bound box update: FrameSize from Edit1 and Edit2, the labeler's
   // bound box, the caption of Res_4 and the frame summary.
   void UpdateBoundBox();
@@ -107,7 +112,6 @@ class MainProgram : public QMainWindow {
   void BuildStatusBar();
   void BuildLanguageMenu();
   void ApplyTexts(const QString& form, QWidget* root);
-  void ConnectRollUpPanels();
   void LoadGeneralSettings(const IniFile& ini);
   void RestorePanels();
   void ShowClock(bool at_start);
@@ -134,6 +138,7 @@ class MainProgram : public QMainWindow {
   QActionGroup* skin_group_ = nullptr;
   QLabel* prog_panel_ = nullptr;
   QProgressBar* prog_gauge_ = nullptr;
+  std::array<QPointer<RollUpPanel>, 6> roll_up_panels_;
   QLabel* time_date_ = nullptr;
   QTimer* timer1_ = nullptr;
   WebUpdate* web_update_ = nullptr;

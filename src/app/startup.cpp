@@ -22,10 +22,6 @@
 namespace velmora {
 namespace {
 
-// The six panels whose roll-up state the settings keep, in the order of "RollUpState".
-constexpr const char* kRollUpPanels[6] = {"GroupBox9", "GroupBox15", "GroupBox1",
-                                          "GroupBox2", "GroupBox5",  "GroupBox6"};
-
 template <typename F, typename... Args>
 void Run(const F& hook, Args&&... args) {
   if (hook) hook(std::forward<Args>(args)...);
@@ -37,7 +33,6 @@ bool MainProgram::FormCreate() {
   // 1. The shared state starts with its initial values: AppState is made fresh for the run.
   state_.startup_complete = false;
   // 2.
-  state_.preset_name = QStringLiteral("Default");
   state_.main_caption = QStringLiteral("Velmora");
   setWindowTitle(state_.main_caption);
   // 3.
@@ -57,7 +52,6 @@ bool MainProgram::FormCreate() {
   installation_ok_ = InstallationComplete(state_.folders);
   if (!installation_ok_) return false;
   const IniFile ini(state_.folders.SettingsFile());
-  ConnectRollUpPanels();
   // 8.
   LoadGeneralSettings(ini);
   // 9.
@@ -120,36 +114,30 @@ void MainProgram::LoadGeneralSettings(const IniFile& ini) {
   Run(hooks.point_explorer_at, state_.photo_folder);
 }
 
-void MainProgram::ConnectRollUpPanels() {
-  for (RollUpPanel* panel : findChildren<RollUpPanel*>()) {
-    connect(panel, &RollUpPanel::rollUpChanged, this, &MainProgram::ChangeRollUpState,
-            Qt::UniqueConnection);
-  }
+void MainProgram::KeepRollUpState(RollUpPlace place, RollUpPanel* panel) {
+  roll_up_panels_[static_cast<size_t>(place)] = panel;
 }
 
 void MainProgram::RestorePanels() {
-  for (int k = 0; k < 6; ++k) {
-    if (auto* panel = findChild<RollUpPanel*>(QString::fromLatin1(kRollUpPanels[k]))) {
-      panel->setRolledUp(settings_.rolled_up[k]);
-    }
+  for (size_t k = 0; k < roll_up_panels_.size(); ++k) {
+    if (roll_up_panels_[k]) roll_up_panels_[k]->setRolledUp(settings_.rolled_up[k]);
   }
 }
-
-void MainProgram::ChangeRollUpState() { RestackPanelColumns(this); }
 
 void MainProgram::FormActivate() {
   if (!state_.startup_complete) return;
   Run(hooks.assign_viewer_texts);
   prog_gauge_->setValue(0);
   Run(hooks.activate_work_windows);
-  if (state_.last_photo_index > 0) Run(hooks.select_photo, 0);
+  if (state_.selection.last_index() > 0) Run(hooks.select_photo, 0);
 }
 
 void MainProgram::UpdateBoundBox() {
-  if (!state_.startup_complete || state_.last_photo_index < 0 || state_.filling_models) return;
+  if (!state_.startup_complete || state_.selection.last_index() < 0 || state_.filling_models)
+    return;
   const std::optional<QSize> size = FrameSizeFromEdits(frame_panel_->edits());
   if (!size) return;
-  state_.frame_size = *size;
+  state_.selection.SetFrameSize(*size);
   Run(hooks.draw_bound_box);
   Run(hooks.show_frame_size, *size);
   UpdateFrameSummary();
@@ -172,10 +160,8 @@ void MainProgram::SaveSettings() {
   s.manual_height = frame_panel_->edits().edit2;
   // The working tabs write what they hold; without them the values read at start-up stay.
   Run(hooks.save_label_settings, &s);
-  for (int k = 0; k < 6; ++k) {
-    if (auto* panel = findChild<RollUpPanel*>(QString::fromLatin1(kRollUpPanels[k]))) {
-      s.rolled_up[k] = panel->rolledUp();
-    }
+  for (size_t k = 0; k < roll_up_panels_.size(); ++k) {
+    if (roll_up_panels_[k]) s.rolled_up[k] = roll_up_panels_[k]->rolledUp();
   }
   s.language = state_.language_name;
   s.skin = state_.skin_index;

@@ -25,7 +25,8 @@ void InstallWorkTabs(MainProgram& window) {
   // The explorer owns the photo list, the viewer (TForm2) and the date dialog (TForm3).
   SettingsTab* settings = window.settings_tab();
   auto* explorer = new ExplorerTab(
-      window.state(), [&window]() -> const LanguageTexts& { return window.texts(); }, *settings);
+      window.state(), [&window]() -> const LanguageTexts& { return window.texts(); }, *settings,
+      StatusBar{window.prog_panel(), window.prog_gauge()});
   fill(window.tab_page(QStringLiteral("TabMachine")), explorer);
   explorer->InstallHooks(window.hooks);
 
@@ -53,6 +54,7 @@ void InstallWorkTabs(MainProgram& window) {
   auto* labeler = new LabelerTab(window.state(), window.texts(), *settings, labeler_services);
   fill(window.tab_page(QStringLiteral("TabFrame")), labeler);
   labeler->HostFramePanel(frame);
+  window.KeepRollUpState(MainProgram::RollUpPlace::kLabelFont, labeler->font_panel());
   labeler->InstallHooks(window.hooks);
 
   ToolsTabServices tools_services;
@@ -62,6 +64,8 @@ void InstallWorkTabs(MainProgram& window) {
   tools_services.dialogs = &window.dialogs();
   auto* tools = new ToolsTab(window.state(), window.texts(), *settings, tools_services);
   fill(window.tab_page(QStringLiteral("TabTool")), tools);
+  window.KeepRollUpState(MainProgram::RollUpPlace::kCrop, tools->crop_panel());
+  window.KeepRollUpState(MainProgram::RollUpPlace::kResize, tools->resize_panel());
   window.hooks.show_frame_size = [tools](QSize frame) { tools->ShowFrameSize(frame); };
   QObject::connect(
       tools->view(), &ToolsView::photoDoubleClicked, explorer,

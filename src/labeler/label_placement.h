@@ -4,10 +4,16 @@
 #include <QPointF>
 #include <QSize>
 
-#include "core/app_state.h"
 #include "labeler/preview_geometry.h"
 
 namespace velmora {
+
+// Stored label place as fractions of the frame area, one set per orientation: left edge, top
+// edge and right end of the text.
+struct LabelFractions {
+  float landscape_x = 0, landscape_y = 0, landscape_right = 0;
+  float portrait_x = 0, portrait_y = 0, portrait_right = 0;
+};
 
 // Horizontal and vertical alignment of the label and the five tool buttons showing it.
 struct LabelAlignment {

@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QString>
 
-#include "core/app_state.h"
+#include "labeler/label_placement.h"
 #include "labeler/label_style.h"
 
 namespace velmora {

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "batch/batch_run.h"
-#include "core/app_state.h"
 #include "core/dates.h"
 #include "core/settings.h"
 #include "imaging/resample.h"

@@ -7,7 +7,6 @@
 #include <QSize>
 #include <QString>
 
-#include "core/app_state.h"
 #include "labeler/label_placement.h"
 #include "labeler/label_render.h"
 #include "labeler/label_style.h"

@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
 #include "core/ui/message_box.h"
+#include "core/ui/panel_column.h"
 #include "core/ui/roll_up_panel.h"
+#include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
 #include "core/ui/status_texts.h"
 #include "core/ui/url_opener.h"
@@ -74,6 +77,43 @@ TEST_F(DialogsTest, TheProgressWindowsStopButtonEndsTheRunAndCloses) {
   ProgressWindow* next = dialogs_.ShowProgressWindow("a", "b", "c", 12);
   EXPECT_NE(next, w);
   EXPECT_EQ(next->progress_gauge->maximum(), 12);
+}
+
+TEST(RunControllerTest, ShowsTheRemainingTimeAndNamesTheFailuresOnceAtTheEnd) {
+  QWidget window;
+  AppState state;
+  RunTimeDialogs dialogs(&window, state.keep_running);
+  dialogs.SetDialogTexts(DialogTexts());
+  RunController runs(&window, dialogs, state);
+  QStringList shown;
+  runs.show_error = [&](const QString& text) { shown << text; };
+  QList<int> remaining;
+  QObject::connect(&runs, &RunController::remainingChanged,
+                   [&](int seconds) { remaining << seconds; });
+  QSignalSpy finished(&runs, &RunController::finished);
+
+  RunRequest request;
+  request.last_index = 11;
+  request.open_folder = false;
+  auto work = [](RunReporter& reporter) {
+    reporter.Progress("a.jpg", "1/12", 0, 75);
+    for (int k = 0; k < 11; ++k) reporter.Failed("line", QStringLiteral("p%1.jpg: broken").arg(k));
+    BatchSummary summary;
+    summary.written = 1;
+    return summary;
+  };
+  ASSERT_TRUE(runs.Start(request, work));
+  EXPECT_TRUE(runs.active());
+  EXPECT_FALSE(runs.Start(request, work));  // one run at a time
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_FALSE(runs.active());
+  EXPECT_EQ(remaining, (QList<int>{0, 75}));
+  EXPECT_EQ(finished[0][0].value<BatchSummary>().written, 1);
+  EXPECT_FALSE(finished[0][1].toBool());  // not stopped
+  // Ten failures by name, the rest counted.
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("p0.jpg: broken\n")) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].endsWith("p9.jpg: broken\n... and 1 more")) << shown[0].toStdString();
 }
 
 TEST_F(DialogsTest, TheInformationBoxGrowsADotEverySecond) {
@@ -160,7 +200,7 @@ TEST(RollUpPanelTest, RollingHidesTheContentsAndOpeningRestoresThem) {
   int changes = 0;
   QObject::connect(panel, &RollUpPanel::rollUpChanged, [&] {
     ++changes;
-    RestackPanelColumns(&root);
+    StackPanels({panel, next, last}, 0, 10, 200);
   });
   root.show();
 

@@ -94,7 +94,7 @@ TEST_F(FramePanelTest, ManualSizeAsksFromEightHundredBySixHundredAndKeepsTheAnsw
                                      "Frame height|Height in pixels:|600"}));
   EXPECT_TRUE(Panel()->man_check->isChecked());
   EXPECT_EQ(Panel()->edits(), (FrameEdits{"480", "800"}));
-  EXPECT_EQ(state_.frame_size, QSize(480, 800));
+  EXPECT_EQ(state_.selection.frame_size(), QSize(480, 800));
   EXPECT_EQ(bound_boxes, 1);
   EXPECT_EQ(label_moves, 1);
   EXPECT_FALSE(state_.asking_manual_size);

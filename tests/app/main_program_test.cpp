@@ -118,14 +118,15 @@ TEST_F(ShellTest, TheStoredThirdModelComesBackWithItsSizeBeforeAnythingIsDrawn) 
   EXPECT_EQ(Find<QLabel>("SizeLbl")->text(), "1920 x 1080 pix");
   EXPECT_EQ(Find<QLabel>("ModelLbl")->text(), "A3");
   EXPECT_EQ(Find<QLabel>("MySizeLbl")->text(), "Screen size:");
-  EXPECT_EQ(bound_boxes, 0);                      // nothing drawn while starting
-  EXPECT_EQ(state_.frame_size, QSize(800, 600));  // FrameSize waits for the first bound box
+  EXPECT_EQ(bound_boxes, 0);  // nothing drawn while starting
+  EXPECT_EQ(state_.selection.frame_size(),
+            QSize(800, 600));  // FrameSize waits for the first bound box
 
   // Choosing a model afterwards runs the whole update.
   Find<QComboBox>("ModelBox")->setCurrentIndex(0);
   window().frame_panel()->FillModels();
   EXPECT_EQ(bound_boxes, 1);
-  EXPECT_EQ(state_.frame_size, QSize(1024, 768));
+  EXPECT_EQ(state_.selection.frame_size(), QSize(1024, 768));
   EXPECT_EQ(Find<QLabel>("SizeLbl")->text(), "1024 x 768 pix");
 }
 
@@ -164,32 +165,6 @@ TEST_F(ShellTest, ClampedValuesAreShownAndWrittenBack) {
   EXPECT_TRUE(saved.contains("Photo path=" + docs_.path().toUtf8()));
   EXPECT_TRUE(saved.contains("Show warnings=0\n"));
   EXPECT_TRUE(saved.contains("XMP and name dates=0\n"));
-}
-
-TEST_F(ShellTest, AllSixPanelsRollUpAndTheColumnsCloseUp) {
-  Install("[Settings]\nRollUpState=111111\n");
-  window_ = std::make_unique<MainProgram>(state_);
-  // The Labeler's second and third panels, as that tab will place them under GroupBox1.
-  QWidget* page = window().tab_page("TabFrame");
-  auto* second = new RollUpPanel(" Font and size ", page);
-  second->setObjectName("GroupBox2");
-  second->setGeometry(8, 300, 236, 120);
-  auto* third = new QGroupBox(" Text ", page);
-  third->setObjectName("GroupBox3");
-  third->setGeometry(8, 500, 236, 80);
-  ASSERT_TRUE(window().FormCreate());
-  auto* first = Find<RollUpPanel>("GroupBox1");
-  EXPECT_TRUE(first->rolledUp());
-  EXPECT_TRUE(second->rolledUp());
-  EXPECT_EQ(second->y(), first->y() + first->height() + 8);
-  EXPECT_EQ(third->y(), second->y() + second->height() + 8);
-  EXPECT_LT(first->height(), 40);
-
-  second->setRolledUp(false);  // opening a panel pushes the one below it down
-  EXPECT_EQ(second->height(), 120);
-  EXPECT_EQ(third->y(), second->y() + 120 + 8);
-  window().close();
-  EXPECT_TRUE(SettingsText().contains("RollUpState=111011\n"));
 }
 
 TEST_F(ShellTest, SwitchingLanguageReloadsTextsAndTellsInTheNewOne) {
@@ -391,7 +366,7 @@ TEST_F(ShellTest, ActivationMakesTheFirstPhotoCurrentOnlyWhenSeveralAreListed) {
   window().hooks.select_photo = [&](int index) { selected << index; };
   window().prog_gauge()->setValue(40);
   for (int last : {0, 3}) {
-    state_.last_photo_index = last;
+    state_.selection.SetLastIndex(last);
     window().FormActivate();
   }
   EXPECT_EQ(selected, QList<int>{0});
@@ -406,19 +381,18 @@ TEST_F(ShellTest, PageChangePreparesTheLabelerOnlyOnItsTabAndWhenStale) {
   window().hooks.prepare_preview = [&] {
     ++prepared;
     if (photo_exists) {
-      state_.labeler_stale = false;
-      state_.labeler_photo = state_.current_photo;
+      state_.selection.LabelerShows(state_.selection.current());
     }
     return photo_exists;
   };
   window().hooks.locator_open = [] { return true; };
   window().hooks.refresh_locator = [&] { ++refreshed; };
   QTabWidget* pages = window().pages();
-  state_.current_photo = 2;
+  state_.selection.SetCurrent(2);
   pages->setCurrentWidget(window().tab_page("TabMachine"));
   EXPECT_EQ(prepared, 0);
   EXPECT_EQ(refreshed, 1);
-  EXPECT_TRUE(state_.labeler_stale);
+  EXPECT_TRUE(state_.selection.labeler_stale());
 
   photo_exists = false;  // the file vanished: nothing else happens
   pages->setCurrentWidget(window().tab_page("TabFrame"));
@@ -430,31 +404,26 @@ TEST_F(ShellTest, PageChangePreparesTheLabelerOnlyOnItsTabAndWhenStale) {
   pages->setCurrentWidget(window().tab_page("TabFrame"));
   EXPECT_EQ(prepared, 2);
   EXPECT_EQ(refreshed, 3);
-  EXPECT_FALSE(state_.labeler_stale);
+  EXPECT_FALSE(state_.selection.labeler_stale());
   pages->setCurrentWidget(window().tab_page("TabStart"));  // not stale any more
   EXPECT_EQ(refreshed, 3);
 
   // A photo folder that vanished falls back to the documents folder and prepares nothing.
-  state_.labeler_stale = true;
-  state_.current_photo = 3;
+  state_.selection.MarkLabelerStale();
+  state_.selection.SetCurrent(3);
   state_.photo_folder = data_.filePath("gone");
   pages->setCurrentWidget(window().tab_page("TabFrame"));
   EXPECT_EQ(state_.photo_folder, docs_.path());
   EXPECT_EQ(prepared, 2);
 }
 
-TEST_F(ShellTest, TheClockAndTheRemainingTimeFollowTheTimer) {
+TEST_F(ShellTest, TheClockFollowsTheTimer) {
   Install();
   ASSERT_TRUE(Start());
   auto* clock = Find<QLabel>("TimeDate");
   EXPECT_TRUE(clock->text().startsWith(' '));
   EXPECT_FALSE(clock->text().endsWith(' '));  // the start-up text has no trailing blank
-  auto* remaining = new QLabel("Est. remaining time: 0 sec", window().tab_page("TabFrame"));
-  remaining->setObjectName("Label60");
-  state_.labeling_active = true;
-  state_.remaining_seconds = 75;
   window().ShowDateTime();
-  EXPECT_EQ(remaining->text(), "Est. remaining time: 1:15 min");
   EXPECT_TRUE(clock->text().endsWith(' '));
 }
 

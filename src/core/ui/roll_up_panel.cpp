@@ -76,19 +76,4 @@ void RollUpPanel::paintEvent(QPaintEvent* event) {
   p.drawPolygon(arrow);
 }
 
-void RestackPanelColumns(QWidget* root) {
-  static const char* const kColumns[3][3] = {{"GroupBox9", "GroupBox15", "GroupBox16"},
-                                             {"GroupBox1", "GroupBox2", "GroupBox3"},
-                                             {"GroupBox5", "GroupBox6", "GroupBox10"}};
-  for (const auto& column : kColumns) {
-    QWidget* above = root->findChild<QWidget*>(QString::fromLatin1(column[0]));
-    for (int k = 1; k < 3 && above; ++k) {
-      QWidget* below = root->findChild<QWidget*>(QString::fromLatin1(column[k]));
-      if (!below) break;
-      below->move(below->x(), above->y() + above->height() + kPanelGap);
-      above = below;
-    }
-  }
-}
-
 }  // namespace velmora

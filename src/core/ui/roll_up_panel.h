@@ -7,7 +7,7 @@
 namespace velmora {
 
 // A collapsible group box: a click on its caption row rolls it up to that row or opens it
-// again. Panels sit at fixed places in their tab; RestackPanelColumns closes the gaps.
+// again. Panels sit at fixed places in their tab; the tab stacks them again (panel_column.h).
 class RollUpPanel : public QGroupBox {
   Q_OBJECT
 
@@ -41,11 +41,5 @@ class RollUpPanel : public QGroupBox {
 
 // Gap between a panel and the one above it in a column.
 inline constexpr int kPanelGap = 8;
-
-// Moves the panels of the three columns so that each follows the one above it with an
-// 8-pixel gap: GroupBox15 below GroupBox9, GroupBox16 below GroupBox15; GroupBox2 below
-// GroupBox1, GroupBox3 below GroupBox2; GroupBox6 below GroupBox5, GroupBox10 below GroupBox6.
-// Panels not (yet) present under `root` are skipped with the rest of their column's chain.
-void RestackPanelColumns(QWidget* root);
 
 }  // namespace velmora

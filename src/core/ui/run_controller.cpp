@@ -21,7 +21,7 @@ class RunController::Reporter : public RunReporter {
   void Progress(const QString& file_name, const QString& counter, int gauge,
                 int remaining_seconds) override {
     Post([=](RunController& c) {
-      c.state_.remaining_seconds = remaining_seconds;
+      Q_EMIT c.remainingChanged(remaining_seconds);
       if (!c.progress_) return;
       c.progress_->value_label1->setText(file_name);
       if (!counter.isEmpty()) c.progress_->counter_label->setText(counter);
@@ -65,7 +65,7 @@ bool RunController::Start(const RunRequest& request, Work work) {
   request_ = request;
   failures_.clear();
   keep_running_ = true;
-  state_.remaining_seconds = 0;
+  Q_EMIT remainingChanged(0);
   progress_ = dialogs_.ShowProgressWindow(request.caption1, request.caption2, request.caption3,
                                           request.last_index);
   if (progress_) {

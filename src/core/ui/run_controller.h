@@ -49,8 +49,7 @@ class RunController : public QObject {
   Q_OBJECT
 
  public:
-  // `state` gives the shared stop flag (KeepRunning) and takes the remaining time the status
-  // bar shows.
+  // `state` gives the shared stop flag (KeepRunning).
   RunController(QWidget* window, RunTimeDialogs& dialogs, AppState& state);
   ~RunController() override;
 
@@ -70,6 +69,8 @@ class RunController : public QObject {
   std::function<void(const QString& text)> show_error;
 
  Q_SIGNALS:
+  // The run's estimate of the seconds left, as each photo is done (0 at the start).
+  void remainingChanged(int seconds);
   void finished(const BatchSummary& summary, bool stopped);
 
  private:

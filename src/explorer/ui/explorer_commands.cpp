@@ -149,10 +149,10 @@ void ExplorerTab::BuildMenus() {
 }
 
 void ExplorerTab::PopupMainMenuPopup() {
-  if (hover_ >= 0 && hover_ <= state_.last_photo_index) SelectThumbnail(hover_);
+  if (hover_ >= 0 && hover_ <= state_.selection.last_index()) SelectThumbnail(hover_);
 }
 
-void ExplorerTab::UseFileListIndex() { state_.current_photo = file_list_index_; }
+void ExplorerTab::UseFileListIndex() { state_.selection.SetCurrent(file_list_index_); }
 
 void ExplorerTab::MultiViewDblClick(const QString& file) {
   if (!file.isEmpty()) viewer_->Open(file);
@@ -182,7 +182,7 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
   if (hover_ < 0 || operation_running_ || !CurrentInRange()) return;
   const QString text = T().Text(212);
   ShowInfoBox(text + QStringLiteral("..."), 6 * static_cast<int>(text.size()) + 30, 45);
-  const int index = state_.current_photo;
+  const int index = state_.selection.current();
   const QString path = PhotoAt(index);
   const bool lossless = preferences_.lossless();
   RunOperation([path, command, lossless] { return RotatePhoto(path, command, lossless); },
@@ -194,7 +194,8 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
                    return;
                  }
                  if (PhotoAt(index) != path) return;  // the list changed meanwhile
-                 if (index == state_.labeler_photo) state_.labeler_photo = -1;
+                 if (index == state_.selection.labeler_photo())
+                   state_.selection.ForgetLabelerPhoto();
                  ReloadThumbnail(index);
                });
 }
@@ -202,7 +203,7 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
 void ExplorerTab::ChangePhotoDate(bool from_preview) {
   if (from_preview) UseFileListIndex();
   if (!CurrentInRange()) return;
-  const int index = state_.current_photo;
+  const int index = state_.selection.current();
   // A photo without camera data gets the date its XMP or name holds, so one click on OK
   // writes it into the photo.
   const ShootingDate found = FindShootingDate(PhotoAt(index), DateRule());
@@ -221,7 +222,7 @@ void ExplorerTab::ChangePhotoDate(bool from_preview) {
 
 void ExplorerTab::NewDateOk() {
   if (!CurrentInRange() || operation_running_) return;
-  const int index = state_.current_photo;
+  const int index = state_.selection.current();
   const QString path = PhotoAt(index);
   const QString text = new_date_->MyNewDate();
   const QDate date = new_date_->date();
@@ -244,8 +245,8 @@ void ExplorerTab::NewDateOk() {
 void ExplorerTab::UpdateThumbnail(bool from_preview) {
   if (hover_ < 0 || operation_running_) return;
   if (from_preview) UseFileListIndex();
-  if (!CurrentInRange() || !QFileInfo(PhotoAt(state_.current_photo)).isFile()) return;
-  const int index = state_.current_photo;
+  if (!CurrentInRange() || !QFileInfo(PhotoAt(state_.selection.current())).isFile()) return;
+  const int index = state_.selection.current();
   const QString path = PhotoAt(index);
   RunOperation([path] { return velmora::UpdateThumbnail(path); },
                [this, index, path](const OperationResult& r) {
@@ -265,11 +266,11 @@ void ExplorerTab::UpdateThumbnail(bool from_preview) {
 }
 
 void ExplorerTab::UpdateAllThumbnails() {
-  if (hover_ < 0 || operation_running_ || state_.last_photo_index < 0) return;
+  if (hover_ < 0 || operation_running_ || state_.selection.last_index() < 0) return;
   operation_running_ = true;
   const QStringList paths = photos_.items();
   QProgressBar* gauge = Gauge();
-  if (gauge) gauge->setRange(0, state_.last_photo_index);
+  if (gauge) gauge->setRange(0, state_.selection.last_index());
   // The workers count; the gauge follows the count a few times a second.
   auto done_count = std::make_shared<std::atomic<int>>(0);
   auto* poll = new QTimer(this);
@@ -308,7 +309,7 @@ void ExplorerTab::RemoveEXIFData(bool from_preview) {
                   MessageType::kConfirmation, MessageButtons::kYesNo) != kButtonYes) {
     return;
   }
-  const int index = state_.current_photo;
+  const int index = state_.selection.current();
   const QString path = PhotoAt(index);
   RunOperation([path] { return RemoveExifData(path); },
                [this, index, path](const OperationResult& r) {

@@ -181,7 +181,7 @@ void ExplorerTab::BuildWidgets() {
             if (!selecting_ && current.isValid()) MultiViewImageSelect(current.row());
           });
   connect(multi_view_, &QListView::activated, this,
-          [this] { MultiViewDblClick(PhotoAt(state_.current_photo)); });
+          [this] { MultiViewDblClick(PhotoAt(state_.selection.current())); });
   connect(file_list_, &FileListView::fileClicked, this, &ExplorerTab::GetFileInfo);
   connect(file_list_, &FileListView::fileActivated, this, &ExplorerTab::MultiViewDblClick);
   connect(directory_list_, &DirectoryListBox::directoryChanged, this,

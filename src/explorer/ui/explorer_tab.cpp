@@ -30,8 +30,12 @@
 namespace velmora {
 
 ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, const Preferences& preferences,
-                         QWidget* parent)
-    : QWidget(parent), state_(state), preferences_(preferences), texts_(std::move(texts)) {
+                         StatusBar status_bar, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      preferences_(preferences),
+      status_bar_(status_bar),
+      texts_(std::move(texts)) {
   setObjectName(QStringLiteral("ExplorerTab"));
   InitImaging();
   keep_listing_ = std::make_shared<std::atomic<bool>>(false);
@@ -206,11 +210,11 @@ void ExplorerTab::ApplyListing(int generation, const QStringList& photos, bool a
     model_->SetPaths(photos);
   }
   if (links.fill_tools_view) links.fill_tools_view(photos, true);
-  state_.last_photo_index = photos_.LastPhotoIndex();
+  state_.selection.SetLastIndex(photos_.LastPhotoIndex());
   state_.last_tools_photo_index =
       add_mode ? state_.last_tools_photo_index + static_cast<int>(photos.size())
                : static_cast<int>(photos.size()) - 1;
-  if (state_.last_photo_index < 0) {
+  if (state_.selection.last_index() < 0) {
     FinishLoad();
     return;
   }
@@ -224,7 +228,7 @@ void ExplorerTab::ApplyListing(int generation, const QStringList& photos, bool a
     }
   }
   if (QProgressBar* gauge = Gauge()) {
-    gauge->setRange(0, state_.last_photo_index);
+    gauge->setRange(0, state_.selection.last_index());
     gauge->setValue(std::max(first, 0));
   }
   facts_watcher_->setProperty("generation", generation);
@@ -263,13 +267,14 @@ void ExplorerTab::ComputeSummary() {
 
 void ExplorerTab::FinishLoad() {
   load_running_ = false;
-  if (state_.last_photo_index >= 0) {
-    const int current = state_.current_photo >= 0 && state_.current_photo <= state_.last_photo_index
-                            ? state_.current_photo
+  if (state_.selection.last_index() >= 0) {
+    const int current = state_.selection.current() >= 0 &&
+                                state_.selection.current() <= state_.selection.last_index()
+                            ? state_.selection.current()
                             : 0;
     if (links.load_labeler_photo) links.load_labeler_photo(current);
     SelectThumbnail(0);
-    if (links.set_fun_stepper_max) links.set_fun_stepper_max(state_.last_photo_index);
+    if (links.set_fun_stepper_max) links.set_fun_stepper_max(state_.selection.last_index());
     SetStatus(T().Text(101));
   }
   if (opening_folder_) {
@@ -292,7 +297,7 @@ void ExplorerTab::MultiViewAllDisplayed() {
   if (load_running_) return;
   if (QProgressBar* gauge = Gauge()) gauge->setValue(0);
   multi_view_->unsetCursor();
-  if (state_.last_photo_index >= 0) SetStatus(T().Text(101));
+  if (state_.selection.last_index() >= 0) SetStatus(T().Text(101));
 }
 
 void ExplorerTab::RefreshViewer() {
@@ -316,7 +321,7 @@ void ExplorerTab::RefreshFacts(int index) {
 // Sorting and removing
 
 void ExplorerTab::SortMultiView(PhotoSortKey key) {
-  if (state_.last_photo_index < 0) return;
+  if (state_.selection.last_index() < 0) return;
   if (load_running_) {
     pending_sort_ = static_cast<int>(key);  // sorted once the photos' facts are in
     return;
@@ -325,7 +330,7 @@ void ExplorerTab::SortMultiView(PhotoSortKey key) {
   ShowInfoBox(text + QStringLiteral("..."), 6 * static_cast<int>(text.size()) + 50, 55);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-  for (int i = 0; i <= state_.last_photo_index; ++i) EnsureFacts(i);
+  for (int i = 0; i <= state_.selection.last_index(); ++i) EnsureFacts(i);
   const std::vector<int> order = SortOrder(facts_, key);
   std::vector<PhotoFacts> sorted;
   sorted.reserve(order.size());
@@ -341,11 +346,11 @@ void ExplorerTab::SortMultiView(PhotoSortKey key) {
   auto moved = [&](int i) {
     return i >= 0 && i < static_cast<int>(new_index.size()) ? new_index[i] : i;
   };
-  state_.current_photo = moved(state_.current_photo);
-  state_.labeler_photo = moved(state_.labeler_photo);
-  if (state_.current_photo >= 0 && state_.current_photo <= state_.last_photo_index) {
+  state_.selection.PhotosReordered(moved);
+  if (state_.selection.current() >= 0 &&
+      state_.selection.current() <= state_.selection.last_index()) {
     selecting_ = true;
-    const QModelIndex at = model_->index(state_.current_photo);
+    const QModelIndex at = model_->index(state_.selection.current());
     multi_view_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     multi_view_->scrollTo(at);
     selecting_ = false;
@@ -355,7 +360,7 @@ void ExplorerTab::SortMultiView(PhotoSortKey key) {
 
 void ExplorerTab::DeletePicture() {
   const QModelIndex selected = multi_view_->currentIndex();
-  if (!selected.isValid() || state_.last_photo_index < 0) return;
+  if (!selected.isValid() || state_.selection.last_index() < 0) return;
   if (preferences_.confirm_delete() &&
       ShowMessage(this, T().Text(264) + QLatin1Char('\n') + T().Text(242),
                   MessageType::kConfirmation, MessageButtons::kYesNo) != kButtonYes) {
@@ -365,19 +370,19 @@ void ExplorerTab::DeletePicture() {
   photos_.Remove(index);
   facts_.erase(facts_.begin() + index);
   model_->RemovePhoto(index);
-  state_.last_photo_index = photos_.LastPhotoIndex();
+  state_.selection.SetLastIndex(photos_.LastPhotoIndex());
   // The labeler's photo keeps its place in the list, or is gone.
-  if (state_.labeler_photo == index) state_.labeler_photo = -1;
-  if (state_.labeler_photo > index) --state_.labeler_photo;
+  state_.selection.PhotoRemoved(index);
   // The photo now at that place (or the new last one) becomes current.
-  if (state_.last_photo_index >= 0) SelectThumbnail(std::min(index, state_.last_photo_index));
+  if (state_.selection.last_index() >= 0)
+    SelectThumbnail(std::min(index, state_.selection.last_index()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Selection and information
 
 void ExplorerTab::SelectThumbnail(int index) {
-  if (index < 0 || index > state_.last_photo_index) return;
+  if (index < 0 || index > state_.selection.last_index()) return;
   selecting_ = true;
   const QModelIndex at = model_->index(index);
   multi_view_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
@@ -387,21 +392,22 @@ void ExplorerTab::SelectThumbnail(int index) {
 }
 
 void ExplorerTab::MultiViewImageSelect(int index) {
-  state_.labeler_stale = true;
-  state_.current_photo = index;
+  state_.selection.MarkLabelerStale();
+  state_.selection.SetCurrent(index);
   if (links.refresh_rename_example) links.refresh_rename_example();
   ShowPictureData();
   if (links.load_locator) links.load_locator();
 }
 
 bool ExplorerTab::CurrentInRange() const {
-  return state_.current_photo >= 0 && state_.current_photo <= state_.last_photo_index &&
-         state_.current_photo < photos_.items().size();
+  return state_.selection.current() >= 0 &&
+         state_.selection.current() <= state_.selection.last_index() &&
+         state_.selection.current() < photos_.items().size();
 }
 
 void ExplorerTab::ShowPictureData() {
   if (!CurrentInRange()) return;
-  const PhotoFacts& facts = EnsureFacts(state_.current_photo);
+  const PhotoFacts& facts = EnsureFacts(state_.selection.current());
   if (QProgressBar* gauge = Gauge()) {
     gauge->setFormat(T().Text(271) + QStringLiteral(": ") + ShortenPath(facts.path));
     gauge->setTextVisible(true);
@@ -440,15 +446,13 @@ void ExplorerTab::GetFileInfo(const QString& file) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Controls of the shell and the other tabs
+// The shell's status bar
 
 void ExplorerTab::SetStatus(const QString& text) {
-  if (auto* panel = window()->findChild<QLabel*>(QStringLiteral("ProgPanel"))) panel->setText(text);
+  if (status_bar_.panel) status_bar_.panel->setText(text);
 }
 
-QProgressBar* ExplorerTab::Gauge() const {
-  return window()->findChild<QProgressBar*>(QStringLiteral("ProgGauge"));
-}
+QProgressBar* ExplorerTab::Gauge() const { return status_bar_.gauge; }
 
 DateSources ExplorerTab::DateRule() const {
   return preferences_.name_dates() ? DateSources::kExifXmpName : DateSources::kExifOnly;

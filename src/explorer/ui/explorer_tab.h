@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ui/preferences.h"
+#include "core/ui/status_bar.h"
 #include "explorer/photo_info.h"
 #include "explorer/photo_list.h"
 #include "explorer/photo_operations.h"
@@ -80,7 +81,7 @@ class ExplorerTab : public QWidget {
   using TextsSource = std::function<const LanguageTexts&()>;
 
   ExplorerTab(AppState& state, TextsSource texts, const Preferences& preferences,
-              QWidget* parent = nullptr);
+              StatusBar status_bar, QWidget* parent = nullptr);
   ~ExplorerTab() override;
 
   ExplorerLinks links;
@@ -190,6 +191,7 @@ class ExplorerTab : public QWidget {
 
   AppState& state_;
   const Preferences& preferences_;
+  StatusBar status_bar_;
   TextsSource texts_;
   PhotoList photos_;
   std::vector<PhotoFacts> facts_;

@@ -276,7 +276,7 @@ void Viewer::Open(const QString& file) {
   }
   // 6.-7.
   ApplyFitScale();
-  up_down->SetPosition(state_.current_photo);
+  up_down->SetPosition(state_.selection.current());
 }
 
 void Viewer::ApplyFitScale() {
@@ -322,10 +322,10 @@ void Viewer::ViewerBarChange(ZoomSource source) {
 }
 
 void Viewer::StepTo(int index) {
-  const int last = state_.last_photo_index;
+  const int last = state_.selection.last_index();
   if (index > last) index = 0;
   if (index == -1) index = last;
-  state_.current_photo = index;
+  state_.selection.SetCurrent(index);
   if (index < 0) return;  // an empty list
   const QString file = photo_at_ ? photo_at_(index) : QString();
   if (!file.isEmpty()) Open(file);
@@ -338,7 +338,7 @@ void Viewer::FormKeyDown(int key) {
     hide();
     return;
   }
-  int current = state_.current_photo;
+  int current = state_.selection.current();
   if (key == Qt::Key_Up || key == Qt::Key_Right) ++current;
   if (key == Qt::Key_Down || key == Qt::Key_Left) --current;
   up_down->SetPosition(current);

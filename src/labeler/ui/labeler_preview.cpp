@@ -39,17 +39,18 @@ QSize PreviewDecodeTarget(QSize photo, QSize frame) {
 
 bool LabelerTab::PreparePreview() {
   const PhotoList* photos = Photos();
-  if (!photos || state_.current_photo < 0 || state_.current_photo > photos->LastPhotoIndex()) {
+  if (!photos || state_.selection.current() < 0 ||
+      state_.selection.current() > photos->LastPhotoIndex()) {
     return false;
   }
-  const QString path = photos->items()[state_.current_photo];
+  const QString path = photos->items()[state_.selection.current()];
   if (!QFileInfo(path).isFile()) return false;
   const bool auto_enlarge = preferences_.auto_enlarge();
   DecodeOptions options;
   options.fail_on_truncated = false;  // a damaged photo can still be looked at
   if (auto_enlarge) {
     if (const std::optional<QSize> size = ReadImageSize(path)) {
-      options.target = PreviewDecodeTarget(*size, state_.frame_size);
+      options.target = PreviewDecodeTarget(*size, state_.selection.frame_size());
     }
   }
   const DecodeResult decoded = DecodeImage(path, options);
@@ -58,7 +59,7 @@ bool LabelerTab::PreparePreview() {
     return false;
   }
   const PreparedPreview prepared =
-      PreparePreviewImage(decoded.image, auto_enlarge, state_.frame_size);
+      PreparePreviewImage(decoded.image, auto_enlarge, state_.selection.frame_size());
   preview_ = prepared.image;
 
   PlacePreviewPanel();
@@ -69,18 +70,17 @@ bool LabelerTab::PreparePreview() {
   if (services_.fill_models) {
     services_.fill_models();
   } else {
-    state_.frame_size = OrientFrameSize(state_.frame_size, preview_.size());
+    state_.selection.SetFrameSize(OrientFrameSize(state_.selection.frame_size(), preview_.size()));
     DrawBoundBoxLayer();
     MoveLabelToDefault();
   }
   UpdateTextDraw(LabelRedrawSource::kOther);
 
-  state_.labeler_stale = false;
-  state_.labeler_photo = state_.current_photo;
+  state_.selection.LabelerShows(state_.selection.current());
   {
     const QSignalBlocker block(photo_stepper_);
     photo_stepper_->setRange(0, std::max(0, photos->LastPhotoIndex()));
-    photo_stepper_->setValue(state_.current_photo);
+    photo_stepper_->setValue(state_.selection.current());
   }
   const bool warn = preferences_.show_warnings();
   if (prepared.smaller_than_frame && warn) {
@@ -108,24 +108,23 @@ void LabelerTab::PlacePreviewPanel() {
 
 FrameEdits LabelerTab::CurrentFrameEdits() const {
   if (services_.frame_edits) return services_.frame_edits();
-  return {QString::number(state_.frame_size.width()), QString::number(state_.frame_size.height())};
+  return {QString::number(state_.selection.frame_size().width()),
+          QString::number(state_.selection.frame_size().height())};
 }
 
 void LabelerTab::DrawBoundBoxLayer() {
   if (preview_.isNull()) return;
   BoundBoxRequest request;
   request.startup_complete = state_.startup_complete;
-  request.last_photo_index = state_.last_photo_index;
+  request.last_photo_index = state_.selection.last_index();
   request.filling_models = state_.filling_models;
   request.edits = CurrentFrameEdits();
   request.preview_size = preview_.size();
   request.clip = clip_bar_->value();
   const std::optional<BoundBoxUpdate> update = UpdateBoundBox(request);
   if (!update) return;
-  state_.frame_size = update->frame_size;
+  state_.selection.SetFrameSize(update->frame_size);
   area_ = update->area;
-  state_.frame_area = area_.size;
-  state_.frame_area_offset = area_.offset;
   text_view_->SetBoundBox(update->bound_box);
 }
 
@@ -152,7 +151,6 @@ void LabelerTab::SetAlignment(AlignButton button) {
 
 void LabelerTab::BeginDrag(QPoint mouse) {
   BeginLabelDrag(drag_, alignment_, mouse, scale_, label_position_);
-  state_.label_v_align = alignment_.v_align;
 }
 
 void LabelerTab::Drag(QPoint mouse) {
@@ -164,8 +162,8 @@ void LabelerTab::Drag(QPoint mouse) {
 void LabelerTab::ShowNextLabelPhoto(int position) {
   const PhotoList* photos = Photos();
   if (!photos || photos->LastPhotoIndex() < 0) return;
-  state_.labeler_stale = true;
-  state_.current_photo = std::clamp(position, 0, photos->LastPhotoIndex());
+  state_.selection.MarkLabelerStale();
+  state_.selection.SetCurrent(std::clamp(position, 0, photos->LastPhotoIndex()));
   if (services_.page_change) {
     services_.page_change();
   } else {
@@ -176,15 +174,15 @@ void LabelerTab::ShowNextLabelPhoto(int position) {
 void LabelerTab::LoadLabelerPhoto(int index) {
   const PhotoList* photos = Photos();
   if (!photos || photos->LastPhotoIndex() < 0) return;
-  state_.current_photo = index >= 0 && index <= photos->LastPhotoIndex() ? index : 0;
-  state_.labeler_stale = true;
-  state_.labeler_photo = -1;
+  state_.selection.SetCurrent(index >= 0 && index <= photos->LastPhotoIndex() ? index : 0);
+  state_.selection.MarkLabelerStale();
+  state_.selection.ForgetLabelerPhoto();
   if (isVisible()) PreparePreview();
 }
 
 LabelOrientation LabelerTab::StoreLabelFractions() {
   const int text_width = LabelTextWidth(LabelFont(style_, style_.font_size), label_text_);
-  return velmora::StoreLabelFractions(state_.label_fractions, area_, label_position_, text_width);
+  return velmora::StoreLabelFractions(fractions_, area_, label_position_, text_width);
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "core/ui/message_box.h"
 #include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
+#include "core/ui/status_texts.h"
 #include "core/ui/url_opener.h"
 #include "explorer/photo_list.h"
 #include "labeler/preview_placement.h"
@@ -20,7 +21,7 @@
 namespace velmora {
 
 void LabelerTab::StartLabeling() {
-  if (state_.labeling_active || running()) return;
+  if (running()) return;
   const PhotoList* photos = Photos();
   if (!photos || photos->LastPhotoIndex() < 0) return;
   const LabelOrientation orientation = StoreLabelFractions();
@@ -38,15 +39,15 @@ void LabelerTab::StartLabeling() {
     if (services_.recorded_size) photo.recorded_size = services_.recorded_size(i);
     options.photos.push_back(photo);
   }
-  options.current_photo = state_.current_photo;
+  options.current_photo = state_.selection.current();
   options.this_picture_only = this_only_box_->isChecked();
   options.save_folder = *folder;
   options.suffix = LabelSuffix(preferences_.Suffixes());
   options.threads = services_.run_threads;
   LabelingLook& look = options.look;
-  look.frame_size = FrameSizeFromEdits(CurrentFrameEdits()).value_or(state_.frame_size);
+  look.frame_size = FrameSizeFromEdits(CurrentFrameEdits()).value_or(state_.selection.frame_size());
   look.style = style_;
-  look.fractions = state_.label_fractions;
+  look.fractions = fractions_;
   look.orientation = orientation;
   look.frame_area = area_;
   look.buttons = ButtonsOf(alignment_);
@@ -62,7 +63,6 @@ void LabelerTab::StartLabeling() {
   SetStatus(QLatin1Char(' ') + texts_.Text(103) + QStringLiteral("..."));
   start_button_->setEnabled(false);
   time_label_->show();
-  state_.labeling_active = true;
 
   QStringList file_names;
   for (const LabelingPhoto& photo : options.photos) file_names << FileNameOf(photo.path);
@@ -99,6 +99,9 @@ RunController& LabelerTab::Runs() {
     runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
     runs_->add_dump_line = services_.add_dump_line;
     connect(runs_.get(), &RunController::finished, this, [this] { FinishLabeling(); });
+    connect(runs_.get(), &RunController::remainingChanged, this, [this](int seconds) {
+      time_label_->setText(RemainingTimeText(texts_.Text(75), seconds));
+    });
   }
   return *runs_;
 }
@@ -106,7 +109,6 @@ RunController& LabelerTab::Runs() {
 void LabelerTab::FinishLabeling() {
   if (job_) last_summary_ = job_->summary;
   job_.reset();
-  state_.labeling_active = false;
   time_label_->hide();
   SetStatus(texts_.Text(101));
   start_button_->setEnabled(true);

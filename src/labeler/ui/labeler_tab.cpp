@@ -20,6 +20,7 @@
 
 #include "app/shell_hooks.h"
 #include "core/language_texts.h"
+#include "core/ui/panel_column.h"
 #include "core/ui/roll_up_panel.h"
 #include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
@@ -27,7 +28,6 @@
 #include "labeler/label_text.h"
 #include "labeler/ui/labeler_job.h"
 #include "labeler/ui/text_view.h"
-#include "tools/ui/panel_column.h"
 
 namespace velmora {
 namespace {
@@ -132,9 +132,6 @@ LabelerTab::LabelerTab(AppState& state, const LanguageTexts& texts, const Prefer
       services_(std::move(services)),
       questions_(this, [this] { return texts_.Text(160); }) {
   setObjectName(QStringLiteral("LabelerTab"));
-  style_.show_date = state_.show_date;
-  alignment_.h_align = state_.label_h_align;
-  alignment_.v_align = state_.label_v_align;
   BuildControls();
 }
 
@@ -417,8 +414,6 @@ void LabelerTab::ShowAlignment() {
                                                  {top_btn_, alignment_.top_down},
                                                  {bottom_btn_, alignment_.bottom_down}};
   for (auto [button, down] : downs) button->setChecked(down);
-  state_.label_h_align = alignment_.h_align;
-  state_.label_v_align = alignment_.v_align;
 }
 
 void LabelerTab::ShowSwatches() {
@@ -523,7 +518,6 @@ void LabelerTab::MoveShadow(int spread) {
 
 void LabelerTab::NoDateClick() {
   style_.show_date = !style_.show_date;
-  state_.show_date = style_.show_date;
   QPalette p = date_switch_->palette();
   p.setColor(QPalette::WindowText,
              style_.show_date ? palette().color(QPalette::WindowText) : kDateHiddenColor);
@@ -532,17 +526,17 @@ void LabelerTab::NoDateClick() {
 }
 
 void LabelerTab::UpdateTextDraw(LabelRedrawSource source) {
-  if (!CanRedrawLabel(state_.last_photo_index, state_.startup_complete, state_.applying_language)) {
+  if (!CanRedrawLabel(state_.selection.last_index(), state_.startup_complete,
+                      state_.applying_language)) {
     return;
   }
   const PhotoList* photos = Photos();
   DayNumber date = 0;
-  if (photos && state_.current_photo >= 0 &&
-      state_.current_photo < static_cast<int>(photos->dates().size())) {
-    date = photos->dates()[state_.current_photo];
+  if (photos && state_.selection.current() >= 0 &&
+      state_.selection.current() < static_cast<int>(photos->dates().size())) {
+    date = photos->dates()[state_.selection.current()];
   }
   label_text_ = ComposeLabelText(style_, date, LabelTextMode::kPreview, false, QLocale());
-  state_.effect_offset = EffectOffset(style_);
   const QImage layer = DrawLabelLayer(label_text_, style_);
   if (RedrawMovesLabel(source)) {
     label_position_ =

@@ -15,12 +15,12 @@
 #include "core/settings.h"
 #include "core/ui/preferences.h"
 #include "core/ui/run_controller.h"
+#include "core/ui/window_questions.h"
 #include "labeler/label_layer.h"
 #include "labeler/label_placement.h"
 #include "labeler/label_style.h"
 #include "labeler/labeling_run.h"
 #include "labeler/preview_geometry.h"
-#include "tools/ui/window_questions.h"
 
 class QCheckBox;
 class QComboBox;
@@ -121,6 +121,8 @@ class LabelerTab : public QWidget {
 
   const LabelStyle& style() const { return style_; }
   const LabelAlignment& alignment() const { return alignment_; }
+  const LabelFractions& label_fractions() const { return fractions_; }
+  RollUpPanel* font_panel() const { return font_group_; }
   QSize preview_size() const { return preview_.size(); }
   const FrameArea& frame_area() const { return area_; }
   QPointF label_position() const { return label_position_; }
@@ -167,6 +169,7 @@ class LabelerTab : public QWidget {
 
   LabelStyle style_;
   LabelAlignment alignment_;
+  LabelFractions fractions_;  // the label's place as the run takes it
   LabelDrag drag_;
   FrameArea area_;
   QImage preview_;

@@ -21,6 +21,7 @@
 
 #include "core/language_texts.h"
 #include "core/ui/message_box.h"
+#include "core/ui/panel_column.h"
 #include "core/ui/roll_up_panel.h"
 #include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
@@ -29,7 +30,6 @@
 #include "explorer/photo_list.h"
 #include "labeler/label_text.h"
 #include "tools/tools_run.h"
-#include "tools/ui/panel_column.h"
 #include "tools/ui/tools_view_widget.h"
 
 namespace velmora {
@@ -346,7 +346,7 @@ QString ToolsTab::LabelDateText(DayNumber date) const {
 }
 
 void ToolsTab::FNamEditChange() {
-  const QString path = view_->PhotoAt(state_.current_photo);
+  const QString path = view_->PhotoAt(state_.selection.current());
   if (path.isEmpty()) {
     new_name_label_->setText(texts_.Text(90) + QStringLiteral(": "));
     return;
@@ -361,7 +361,7 @@ void ToolsTab::FNamEditChange() {
 
 void ToolsTab::ToolsViewImageSelect(int index) {
   if (index < 0 || index >= view_->Count()) return;
-  state_.current_photo = index;
+  state_.selection.SetCurrent(index);
   if (services_.photo_selected) services_.photo_selected(index);
   FNamEditChange();
 }
@@ -411,7 +411,7 @@ void ToolsTab::SortToolsView(ToolsSortKey key) {
 }
 
 void ToolsTab::ProcessImages(bool selected_only) {
-  if (state_.tools_active) return;
+  if (running()) return;
   const QStringList run_list = selected_only ? view_->SelectedInSelectionOrder() : view_->Photos();
   if (run_list.isEmpty()) {
     ShowMessage(this, texts_.Text(259), MessageType::kInformation, MessageButtons::kOk);
@@ -437,14 +437,13 @@ void ToolsTab::ProcessImages(bool selected_only) {
   settings.locale = QLocale();
   settings.jpeg_quality = preferences_.jpeg_quality();
   settings.keep_exif = preferences_.keep_exif();
-  settings.frame_size = state_.frame_size;
+  settings.frame_size = state_.selection.frame_size();
   settings.save_folder = *folder;
 
   const int count = static_cast<int>(run_list.size());
   label67_->show();
   process_all_->setEnabled(false);
   process_selected_->setEnabled(false);
-  state_.tools_active = true;
 
   auto job =
       std::make_shared<Job>(this, questions_, texts_, std::move(settings), state_.keep_running);
@@ -485,6 +484,9 @@ RunController& ToolsTab::Runs() {
     runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
     runs_->add_dump_line = services_.add_dump_line;
     connect(runs_.get(), &RunController::finished, this, [this] { FinishRun(); });
+    connect(runs_.get(), &RunController::remainingChanged, this, [this](int seconds) {
+      label67_->setText(RemainingTimeText(texts_.Text(75), seconds));
+    });
   }
   return *runs_;
 }
@@ -492,7 +494,6 @@ RunController& ToolsTab::Runs() {
 void ToolsTab::FinishRun() {
   if (job_) last_report_ = job_->report;
   job_.reset();
-  state_.tools_active = false;
   label67_->hide();
   process_all_->setEnabled(true);
   process_selected_->setEnabled(true);

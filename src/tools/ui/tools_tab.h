@@ -9,10 +9,10 @@
 #include "core/settings.h"
 #include "core/ui/preferences.h"
 #include "core/ui/run_controller.h"
+#include "core/ui/window_questions.h"
 #include "tools/tool_geometry.h"
 #include "tools/tools_run.h"
 #include "tools/tools_view.h"
-#include "tools/ui/window_questions.h"
 
 class QAction;
 class QCheckBox;
@@ -88,6 +88,8 @@ class ToolsTab : public QWidget {
   // "Match with the selected Picture Frame" names the frame size.
   void ShowFrameSize(QSize frame);
   ToolsView* view() const { return view_; }
+  RollUpPanel* crop_panel() const { return crop_group_; }
+  RollUpPanel* resize_panel() const { return resize_group_; }
   const ToolsRunReport& last_report() const { return last_report_; }
 
  Q_SIGNALS:

@@ -51,15 +51,14 @@ class ExplorerTabTest : public ::testing::Test {
     texts_ = LanguageTexts::Load(QStringLiteral(VELMORA_SOURCE_DATA "/Languages/English.lan"));
     state_.startup_complete = true;
     window_.setObjectName("TForm1");
-    tab_ = new ExplorerTab(
-        state_, [this]() -> const LanguageTexts& { return texts_; }, preferences_);
-    window_.setCentralWidget(tab_);
     status_ = new QLabel;
-    status_->setObjectName("ProgPanel");
     window_.statusBar()->addWidget(status_);
     auto* gauge = new QProgressBar;
-    gauge->setObjectName("ProgGauge");
     window_.statusBar()->addWidget(gauge);
+    tab_ = new ExplorerTab(
+        state_, [this]() -> const LanguageTexts& { return texts_; }, preferences_,
+        StatusBar{status_, gauge});
+    window_.setCentralWidget(tab_);
     window_.resize(917, 560);
     window_.show();
     tab_->choose_folder = [this](const QString&) { return chosen_; };
@@ -138,12 +137,12 @@ TEST_F(ExplorerTabTest, OpenFolderShowsTheSummaryAndSelectsTheFirstPhoto) {
   Open(dir_.path());
 
   EXPECT_EQ(tab_->photo_list().items().size(), 3);
-  EXPECT_EQ(state_.last_photo_index, 2);
+  EXPECT_EQ(state_.selection.last_index(), 2);
   EXPECT_EQ(state_.photo_folder, dir_.path());
   EXPECT_EQ(Lines(tab_->findChild<QListWidget*>("Summary")),
             QStringList({L(104, "3"), L(105, "1 Aug 2009"), L(106, "3 Aug 2009"), L(107, "3")}));
   EXPECT_EQ(tab_->photo_list().dates()[1], ToDayNumber(QDate(2009, 8, 3)));
-  EXPECT_EQ(state_.current_photo, 0);
+  EXPECT_EQ(state_.selection.current(), 0);
   EXPECT_EQ(MultiView()->currentIndex().row(), 0);
   EXPECT_EQ(Info()->item(0)->text(), L(108, "a.jpg"));
   EXPECT_EQ(status_->text(), texts_.Text(101));
@@ -153,13 +152,13 @@ TEST_F(ExplorerTabTest, SelectingAThumbnailShowsItsInformation) {
   Photo("a.jpg", "2009:08:01 10:00:00");
   const QString b = Photo("b.jpg", "");  // no DateTimeOriginal
   Open(dir_.path());
-  state_.labeler_stale = false;
+  state_.selection.LabelerShows(state_.selection.current());
 
   QListView* view = MultiView();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                     view->visualRect(view->model()->index(1, 0)).center());
-  EXPECT_EQ(state_.current_photo, 1);
-  EXPECT_TRUE(state_.labeler_stale);
+  EXPECT_EQ(state_.selection.current(), 1);
+  EXPECT_TRUE(state_.selection.labeler_stale());
   const QString file_date = FileDateText(b);
   EXPECT_EQ(Lines(Info()),
             QStringList({L(108, "b.jpg"), L(109, "Canon"), L(110, "PowerShot A95"),
@@ -225,7 +224,7 @@ TEST_F(ExplorerTabTest, ChangeDateThroughTheDialog) {
   NewDate* dialog = tab_->new_date();
   ASSERT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->objectName(), "TForm3");
-  EXPECT_EQ(state_.current_photo, 1);
+  EXPECT_EQ(state_.selection.current(), 1);
   EXPECT_EQ(dialog->findChild<QCalendarWidget*>("MonthCalendar")->selectedDate(),
             QDate(2010, 5, 6));
   EXPECT_EQ(dialog->findChild<QSpinBox*>("Hour")->value(), 21);
@@ -256,16 +255,16 @@ TEST_F(ExplorerTabTest, RotateFromThePopupMenuActsOnTheHoveredPhoto) {
   Photo("a.jpg", "2009:08:01 10:00:00", {64, 48});
   const QString b = Photo("b.jpg", "2009:08:02 10:00:00", {80, 48});
   Open(dir_.path());
-  state_.labeler_photo = 1;
+  state_.selection.LabelerShows(1);
 
   PopupCommand(1, "Rotate90CW");
-  EXPECT_EQ(state_.current_photo, 1);
+  EXPECT_EQ(state_.selection.current(), 1);
   WaitForOperation();
   DecodeResult turned = DecodeImage(b);
   ASSERT_TRUE(turned.ok());
   EXPECT_EQ(turned.image.size(), QSize(48, 80));
   EXPECT_LT(qGray(turned.image.pixel(44, 3)), 60);  // the dark corner went to the top right
-  EXPECT_EQ(state_.labeler_photo, -1);              // the labeler loads it again
+  EXPECT_EQ(state_.selection.labeler_photo(), -1);  // the labeler loads it again
   EXPECT_EQ(tab_->photo_facts()[1].pixels, QSize(48, 80));
   EXPECT_TRUE(messages_.isEmpty());
 
@@ -289,7 +288,7 @@ TEST_F(ExplorerTabTest, AddFolderAppendsAndSummarisesAll) {
   ASSERT_EQ(tab_->photo_list().items().size(), 8);
   EXPECT_EQ(QFileInfo(tab_->PhotoAt(5)).fileName(), "n0.jpg");
   EXPECT_EQ(QFileInfo(tab_->PhotoAt(7)).fileName(), "n2.jpg");
-  EXPECT_EQ(state_.last_photo_index, 7);
+  EXPECT_EQ(state_.selection.last_index(), 7);
   EXPECT_EQ(Lines(tab_->findChild<QListWidget*>("Summary")),
             QStringList({L(104, "8"), L(105, "1 Aug 2009"), L(106, "10 Aug 2009"), L(107, "10")}));
 }
@@ -311,7 +310,7 @@ TEST_F(ExplorerTabTest, SubfoldersLoadInPathOrderAndAnEmptyFolderTouchesNothing)
   tab_->findChild<QCheckBox*>("SubDirBox")->setChecked(false);
   QTemporaryDir empty;
   Open(empty.path());
-  EXPECT_EQ(state_.last_photo_index, -1);
+  EXPECT_EQ(state_.selection.last_index(), -1);
   EXPECT_EQ(MultiView()->model()->rowCount(), 0);
   EXPECT_EQ(Lines(tab_->findChild<QListWidget*>("Summary")), summary);  // left as it was
 }
@@ -329,11 +328,11 @@ TEST_F(ExplorerTabTest, RemoveFromViewerAsksAndKeepsTheFile) {
   QTest::keyClick(MultiView(), Qt::Key_Delete);
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_EQ(messages_[0], texts_.Text(264) + "\n" + texts_.Text(242));
-  EXPECT_EQ(state_.last_photo_index, 4);
+  EXPECT_EQ(state_.selection.last_index(), 4);
 
   answer_ = kButtonYes;
   QTest::keyClick(MultiView(), Qt::Key_Delete);
-  EXPECT_EQ(state_.last_photo_index, 3);
+  EXPECT_EQ(state_.selection.last_index(), 3);
   EXPECT_EQ(MultiView()->model()->rowCount(), 4);
   EXPECT_TRUE(QFileInfo::exists(third));
   EXPECT_EQ(tab_->photo_list().dates()[2], ToDayNumber(QDate(2009, 8, 4)));
@@ -343,7 +342,7 @@ TEST_F(ExplorerTabTest, RemoveFromViewerAsksAndKeepsTheFile) {
   preferences_.confirm_delete_ = false;
   QTest::keyClick(MultiView(), Qt::Key_Delete);
   EXPECT_EQ(messages_.size(), 2);
-  EXPECT_EQ(state_.last_photo_index, 2);
+  EXPECT_EQ(state_.selection.last_index(), 2);
 }
 
 TEST_F(ExplorerTabTest, SortsKeepTheCurrentPhotoAndTheDates) {
@@ -360,11 +359,11 @@ TEST_F(ExplorerTabTest, SortsKeepTheCurrentPhotoAndTheDates) {
   tab_->SortMultiView(PhotoSortKey::kDate);
   EXPECT_EQ(names(), QStringList({"b.jpg", "c.jpg", "a.jpg"}));
   EXPECT_EQ(tab_->photo_list().dates()[0], ToDayNumber(QDate(2009, 8, 1)));
-  EXPECT_EQ(state_.current_photo, 1);
+  EXPECT_EQ(state_.selection.current(), 1);
   EXPECT_EQ(MultiView()->currentIndex().row(), 1);
   tab_->SortMultiView(PhotoSortKey::kPixelSize);
   EXPECT_EQ(names(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
-  EXPECT_EQ(QFileInfo(tab_->PhotoAt(state_.current_photo)).fileName(), "c.jpg");
+  EXPECT_EQ(QFileInfo(tab_->PhotoAt(state_.selection.current())).fileName(), "c.jpg");
 }
 
 TEST_F(ExplorerTabTest, ThumbnailAndExifCommands) {
@@ -424,16 +423,16 @@ TEST_F(ExplorerTabTest, InstallsItsHooksForTheShell) {
   QSignalSpy loaded(tab_, &ExplorerTab::photoListLoaded);
   state_.startup_complete = false;  // the start-up load
   hooks.load_photo_folder(dir_.path());
-  EXPECT_EQ(state_.last_photo_index, 1);  // known at once for the rest of start-up
+  EXPECT_EQ(state_.selection.last_index(), 1);  // known at once for the rest of start-up
   ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
   state_.startup_complete = true;
 
   // Activation of the main window refreshes the highlighted photo's data.
   tab_->SelectThumbnail(1);
-  state_.labeler_stale = false;
+  state_.selection.LabelerShows(state_.selection.current());
   hooks.select_photo(0);
-  EXPECT_EQ(state_.current_photo, 1);
-  EXPECT_TRUE(state_.labeler_stale);
+  EXPECT_EQ(state_.selection.current(), 1);
+  EXPECT_TRUE(state_.selection.labeler_stale());
   EXPECT_EQ(Info()->item(0)->text(), L(108, "b.jpg"));
 
   hooks.set_list_view_mode(0);

@@ -24,7 +24,7 @@ class ViewerTest : public ::testing::Test {
       photos_ << test::MakePhoto(dir_.filePath(QStringLiteral("p%1.jpg").arg(i)),
                                  {64 + 16 * i, 48});
     }
-    state_.last_photo_index = 2;
+    state_.selection.SetLastIndex(2);
     viewer_ = std::make_unique<Viewer>(state_, [this](int i) { return photos_.value(i); });
     // A fixed photo area, so that the fit scale is known.
     viewer_->viewer32->setFixedSize(530, 469);
@@ -42,7 +42,7 @@ TEST_F(ViewerTest, OpensAtTheFitScaleBroughtToWholePercent) {
   const QString path = dir_.filePath("big.jpg");
   ASSERT_TRUE(big.save(path, nullptr, 50));
   state_.main_caption = "Velmora";
-  state_.current_photo = 1;
+  state_.selection.SetCurrent(1);
 
   QSignalSpy shown(viewer_.get(), &Viewer::pictureShown);
   viewer_->Open(path);
@@ -80,14 +80,14 @@ TEST_F(ViewerTest, OpensAtTheFitScaleBroughtToWholePercent) {
 }
 
 TEST_F(ViewerTest, StepsThroughThePhotoListWithWrapAround) {
-  state_.current_photo = 2;
+  state_.selection.SetCurrent(2);
   viewer_->Open(photos_[2]);
   // The stepper from the last photo goes to the first, and back.
   viewer_->up_down->up_button->click();
-  EXPECT_EQ(state_.current_photo, 0);
+  EXPECT_EQ(state_.selection.current(), 0);
   EXPECT_EQ(viewer_->file(), photos_[0]);
   viewer_->up_down->down_button->click();
-  EXPECT_EQ(state_.current_photo, 2);
+  EXPECT_EQ(state_.selection.current(), 2);
   EXPECT_EQ(viewer_->file(), photos_[2]);
 
   const struct {
@@ -100,13 +100,13 @@ TEST_F(ViewerTest, StepsThroughThePhotoListWithWrapAround) {
               {Qt::Key_Space, 2}};
   for (const auto& k : keys) {
     QTest::keyClick(viewer_->exif_list, k.key);  // the window sees keys before its controls
-    EXPECT_EQ(state_.current_photo, k.photo) << k.key;
+    EXPECT_EQ(state_.selection.current(), k.photo) << k.key;
     EXPECT_EQ(viewer_->file(), photos_[k.photo]);
     EXPECT_EQ(viewer_->up_down->position(), k.photo);
   }
   QTest::keyClick(viewer_.get(), Qt::Key_Escape);
   EXPECT_FALSE(viewer_->isVisible());
-  EXPECT_EQ(state_.current_photo, 2);
+  EXPECT_EQ(state_.selection.current(), 2);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class LabelerTabTest : public ::testing::Test {
     texts_ = LanguageTexts::FromContent(kTexts);
     state_.startup_complete = true;
     state_.filling_models = false;
-    state_.frame_size = QSize(800, 480);
+    state_.selection.SetFrameSize(QSize(800, 480));
     state_.photo_folder = photos_;
     state_.folders.my_documents_folder = dir_.path();
     SetMessageAnswerer([this](const QString& text, MessageType type, MessageButtons) {
@@ -92,8 +92,8 @@ class LabelerTabTest : public ::testing::Test {
     QStringList shooting;
     for (const QString& p : paths) shooting << ShootingDateText(p, DateSources::kExifXmpName);
     list_.SetDates(ComputeSummary(shooting, ToDayNumber(QDateTime::currentDateTime())).dates);
-    state_.last_photo_index = list_.LastPhotoIndex();
-    state_.current_photo = 0;
+    state_.selection.SetLastIndex(list_.LastPhotoIndex());
+    state_.selection.SetCurrent(0);
   }
 
   LabelerTab& Tab() {
@@ -123,7 +123,7 @@ class LabelerTabTest : public ::testing::Test {
   PreviewPlacement Expected(QSize photo) {
     PreviewPlacementInput in;
     in.photo_size = photo;
-    in.frame_size = state_.frame_size;
+    in.frame_size = state_.selection.frame_size();
     in.style = tab_->style();
     in.label_text = tab_->label_text();
     in.alignment = tab_->alignment();
@@ -198,15 +198,14 @@ TEST_F(LabelerTabTest, PreviewOfALandscapeAndAPortraitPhoto) {
   for (int i = 0; i < 2; ++i) {
     const PreviewCase& c = cases[i];
     SCOPED_TRACE(c.name);
-    state_.current_photo = i;
-    state_.labeler_stale = true;
+    state_.selection.SetCurrent(i);
+    state_.selection.MarkLabelerStale();
     ASSERT_TRUE(tab.PreparePreview());
-    EXPECT_FALSE(state_.labeler_stale);
-    EXPECT_EQ(state_.labeler_photo, i);
+    EXPECT_FALSE(state_.selection.labeler_stale());
+    EXPECT_EQ(state_.selection.labeler_photo(), i);
     EXPECT_EQ(tab.preview_size(), c.preview);
-    EXPECT_EQ(state_.frame_size, c.frame);
+    EXPECT_EQ(state_.selection.frame_size(), c.frame);
     EXPECT_EQ(tab.frame_area(), c.area);
-    EXPECT_EQ(state_.frame_area, c.area.size);
     EXPECT_EQ(Find<QWidget>("LabelPanel")->size(), c.panel);
     EXPECT_EQ(Find<QLabel>("Label66")->text(), c.note);
     EXPECT_EQ(Find<QSpinBox>("LabelUpDown")->value(), i);
@@ -240,12 +239,12 @@ TEST_F(LabelerTabTest, SmallPhotoNote) {
   // The preview decodes photos small. After a portrait photo the frame size stands as
   // 600 x 800; a 4000 x 3000 photo is not smaller than that (4000 / 600 and 3000 / 800 are at
   // least 1), however small it is decoded. A 640 x 480 photo is smaller than 800 x 600.
-  state_.frame_size = QSize(800, 600);
+  state_.selection.SetFrameSize(QSize(800, 600));
   List({Photo("tall.jpg", {1200, 1600}), Photo("large.jpg", {4000, 3000}),
         Photo("small.jpg", {640, 480})});
   LabelerTab& tab = Tab();
   for (int i = 0; i < 3; ++i) {
-    state_.current_photo = i;
+    state_.selection.SetCurrent(i);
     ASSERT_TRUE(tab.PreparePreview());
   }
   EXPECT_EQ(tab.preview_size(), QSize(800, 600));
@@ -271,13 +270,13 @@ TEST_F(LabelerTabTest, DragAlignAndStoreTheLabelPlace) {
   const QPointF dragged = tab.label_position();
   EXPECT_NEAR(dragged.x() - start.x(), 60 / scale, 1.5);
   EXPECT_NEAR(dragged.y() - start.y(), -40 / scale, 1.5);
-  EXPECT_EQ(state_.label_v_align, 3);
+  EXPECT_EQ(tab.alignment().v_align, 3);
   QTest::mouseMove(view, grab + QPoint(90, -40));  // the button is up: nothing follows
   EXPECT_EQ(tab.label_position(), dragged);
 
   // The run's fractions of the frame area (800 x 480 at (0, 60)).
   EXPECT_EQ(tab.StoreLabelFractions(), LabelOrientation::kLandscape);
-  const LabelFractions& f = state_.label_fractions;
+  const LabelFractions& f = tab.label_fractions();
   const int text_width =
       LabelTextWidth(LabelFont(tab.style(), tab.style().font_size), tab.label_text());
   EXPECT_FLOAT_EQ(f.landscape_x, float(dragged.x() / 800));
@@ -303,7 +302,7 @@ TEST_F(LabelerTabTest, DragAlignAndStoreTheLabelPlace) {
   EXPECT_NEAR(tab.label_position().y(), Expected({1600, 1200}).position.y(), 1e-3);
 
   // The portrait photo stores the portrait fractions and clears the landscape ones.
-  state_.current_photo = 1;
+  state_.selection.SetCurrent(1);
   ASSERT_TRUE(tab.PreparePreview());
   EXPECT_EQ(tab.StoreLabelFractions(), LabelOrientation::kPortrait);
   EXPECT_EQ(f.landscape_x, 0);
@@ -365,11 +364,11 @@ TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
 
   QSignalSpy finished(&tab, &LabelerTab::labelingFinished);
   Find<QPushButton>("SaveLPBtn")->click();
-  EXPECT_TRUE(state_.labeling_active);
+  EXPECT_TRUE(tab.running());
   EXPECT_FALSE(Find<QPushButton>("SaveLPBtn")->isEnabled());
   EXPECT_EQ(status_, " Labeling photos...");
   ASSERT_TRUE(finished.wait(20000));
-  EXPECT_FALSE(state_.labeling_active);
+  EXPECT_FALSE(tab.running());
   EXPECT_TRUE(Find<QPushButton>("SaveLPBtn")->isEnabled());
   EXPECT_EQ(status_, " Ready");
   EXPECT_EQ(state_.save_folder, out_);
@@ -383,7 +382,7 @@ TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
 
   // The landscape photos, frame-sized, named after their sources; the portrait one is left.
   EXPECT_EQ(QDir(out_).entryList(QDir::Files), (QStringList{"a_Framed.jpg", "b_Framed.jpg"}));
-  const LabelFractions& f = state_.label_fractions;
+  const LabelFractions& f = tab.label_fractions();
   for (const char* name : {"a_Framed.jpg", "b_Framed.jpg"}) {
     SCOPED_TRACE(name);
     const QString output = out_ + "/" + name;
@@ -417,7 +416,7 @@ TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
   // Cancel: no run at all.
   answers_ = {kButtonCancel};
   Find<QPushButton>("SaveLPBtn")->click();
-  EXPECT_FALSE(state_.labeling_active);
+  EXPECT_FALSE(tab.running());
   EXPECT_EQ(finished.count(), 2);
 }
 

@@ -15,7 +15,9 @@
 #include "app/main_program.h"
 #include "app/work_tabs.h"
 #include "core/ui/message_box.h"
+#include "core/ui/roll_up_panel.h"
 #include "core/ui/url_opener.h"
+#include "core/ui/window_questions.h"
 #include "explorer/ui/explorer_tab.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
@@ -23,7 +25,6 @@
 #include "test_util.h"
 #include "tools/ui/tools_tab.h"
 #include "tools/ui/tools_view_widget.h"
-#include "tools/ui/window_questions.h"
 
 namespace velmora {
 namespace {
@@ -71,6 +72,15 @@ class LabelerWindowTest : public ::testing::Test {
     SetUrlOpener({});
   }
 
+  // The settings file with `extra` added to its [Settings] section.
+  void Settings(const QByteArray& extra) {
+    const QByteArray text = test::ReadFile(state_.folders.SettingsFile());
+    test::WriteFile(state_.folders.SettingsFile(), text + extra);
+  }
+  QString SettingsText() const {
+    return QString::fromUtf8(test::ReadFile(state_.folders.SettingsFile()));
+  }
+
   QTemporaryDir data_;
   QString out_;
   AppState state_;
@@ -85,7 +95,7 @@ TEST_F(LabelerWindowTest, FromStartUpThroughThePreviewToTheLabeledFiles) {
   window_->show();
   auto* explorer = window_->findChild<ExplorerTab*>();
   ASSERT_NE(explorer, nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(state_.last_photo_index == 2 && !explorer->loading(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(state_.selection.last_index() == 2 && !explorer->loading(), 10000);
   auto* labeler = window_->findChild<LabelerTab*>();
   auto* tools = window_->findChild<ToolsTab*>();
   ASSERT_NE(labeler, nullptr);
@@ -127,6 +137,30 @@ TEST_F(LabelerWindowTest, FromStartUpThroughThePreviewToTheLabeledFiles) {
   EXPECT_EQ(window_->findChild<QLabel*>("ProgPanel")->text(), " Ready");
   EXPECT_TRUE(window_->findChild<QPlainTextEdit*>("Dump")->toPlainText().isEmpty());
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+}
+
+TEST_F(LabelerWindowTest, RolledUpPanelsAreKeptAndTheirColumnClosesUp) {
+  Settings("RollUpState=111111\n");
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  window_->show();
+  window_->findChild<QTabWidget*>("PageControl1")->setCurrentWidget(window_->tab_page("TabFrame"));
+  auto* first = window_->findChild<RollUpPanel*>("GroupBox1");
+  auto* second = window_->findChild<RollUpPanel*>("GroupBox2");
+  auto* third = window_->findChild<RollUpPanel*>("GroupBox3");
+  ASSERT_TRUE(first && second && third);
+  for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox5", "GroupBox6"})
+    EXPECT_TRUE(window_->findChild<RollUpPanel*>(name)->rolledUp()) << name;
+  EXPECT_FALSE(third->rolledUp());  // not one the settings keep
+  QTRY_COMPARE_WITH_TIMEOUT(second->y(), first->y() + first->height() + 8, 2000);
+  EXPECT_EQ(third->y(), second->y() + second->height() + 8);
+
+  second->setRolledUp(false);  // opening a panel pushes the one below it down
+  EXPECT_GT(second->height(), second->rolledHeight());
+  QTRY_COMPARE_WITH_TIMEOUT(third->y(), second->y() + second->height() + 8, 2000);
+  window_->close();
+  EXPECT_TRUE(SettingsText().contains("RollUpState=111011\n")) << SettingsText().toStdString();
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(ToolsTabTest, NothingToProcessOrABadNumberStopsBeforeTheFolderDialog) {
   ASSERT_EQ(asked_.size(), 3);
   EXPECT_TRUE(asked_[2].contains("half")) << asked_[2].toStdString();
   EXPECT_EQ(folder_dialogs_, 0);
-  EXPECT_FALSE(state_.tools_active);
+  EXPECT_FALSE(tab.running());
 }
 
 TEST_F(ToolsTabTest, RenamedSplitOfTheSelectionWithOverwriteAnswers) {
@@ -141,7 +141,7 @@ TEST_F(ToolsTabTest, RenamedSplitOfTheSelectionWithOverwriteAnswers) {
   Select(1);
   Select(2);
   Select(0);
-  EXPECT_EQ(state_.current_photo, 0);  // the thumbnail selected last is current
+  EXPECT_EQ(state_.selection.current(), 0);  // the thumbnail selected last is current
   // The preview promises the name the run writes: {d} is the photo's shooting date.
   EXPECT_EQ(Find<QLabel>("NewFileNameLbl")->text(), "New name: 05_a_2009-08-01.jpg");
 
@@ -152,10 +152,10 @@ TEST_F(ToolsTabTest, RenamedSplitOfTheSelectionWithOverwriteAnswers) {
   answers_ = {kButtonNo, kButtonYes};
   QSignalSpy finished(&tab, &ToolsTab::runFinished);
   Find<QPushButton>("BitBtn2")->click();
-  EXPECT_TRUE(state_.tools_active);
+  EXPECT_TRUE(tab.running());
   EXPECT_FALSE(Find<QPushButton>("BitBtn1")->isEnabled());
   ASSERT_TRUE(finished.wait(20000));
-  EXPECT_FALSE(state_.tools_active);
+  EXPECT_FALSE(tab.running());
   EXPECT_TRUE(Find<QPushButton>("BitBtn1")->isEnabled());
 
   ASSERT_EQ(asked_.size(), 2);

@@ -1,4 +1,4 @@
-#include "tools/ui/window_questions.h"
+#include "core/ui/window_questions.h"
 
 #include <QFileDialog>
 #include <QThread>

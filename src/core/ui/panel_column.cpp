@@ -1,4 +1,4 @@
-#include "tools/ui/panel_column.h"
+#include "core/ui/panel_column.h"
 
 #include <QEvent>
 #include <QLayout>
