@@ -26,7 +26,7 @@ struct ShellHooks {
   // 16: the stored label font, or the first installed one; also the text object editor's font.
   std::function<void(const QString& family)> select_label_font;
   std::function<void()> create_preview_layers;  // 17: bound box layer, then label layer
-  std::function<void()> prepare_label_font;     // 18
+  std::function<void(int stored_font_size)> prepare_label_font;  // 18
   // 20: MultiView and ToolsView from the photo folder (sets LastPhotoIndex and
   // LastToolsPhotoIndex), then the four resource libraries.
   std::function<void(const QString& photo_folder)> load_photo_folder;

@@ -75,7 +75,7 @@ bool MainProgram::FormCreate() {
   Run(hooks.select_label_font, ChooseLabelFontFamily(settings_.font_name, families));
   // 17. and 18.
   Run(hooks.create_preview_layers);
-  Run(hooks.prepare_label_font);
+  Run(hooks.prepare_label_font, settings_.font_size);
   // 19.
   catalogue_ = LoadFrameCatalogue(IniFile(state_.folders.CatalogueFile()));
   if (!catalogue_.problems.isEmpty()) {

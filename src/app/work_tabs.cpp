@@ -46,10 +46,6 @@ void InstallWorkTabs(MainProgram& window) {
   labeler_services.set_status = [&window](const QString& text) {
     window.prog_panel()->setText(text);
   };
-  labeler_services.stored_font_size = [&window] { return window.settings().font_size; };
-  labeler_services.font_size_changed = [&window](int points) {
-    window.settings().font_size = points;
-  };
   labeler_services.dialogs = &window.dialogs();
   auto* labeler = new LabelerTab(window.state(), window.texts(), *settings, labeler_services);
   fill(window.tab_page(QStringLiteral("TabFrame")), labeler);
@@ -60,13 +56,14 @@ void InstallWorkTabs(MainProgram& window) {
   ToolsTabServices tools_services;
   tools_services.date_format = [labeler] { return labeler->style().date_format; };
   tools_services.add_dump_line = labeler_services.add_dump_line;
-  tools_services.hover_changed = [explorer](int index) { explorer->SetHover(index); };
   tools_services.dialogs = &window.dialogs();
   auto* tools = new ToolsTab(window.state(), window.texts(), *settings, tools_services);
   fill(window.tab_page(QStringLiteral("TabTool")), tools);
   window.KeepRollUpState(MainProgram::RollUpPlace::kCrop, tools->crop_panel());
   window.KeepRollUpState(MainProgram::RollUpPlace::kResize, tools->resize_panel());
   window.hooks.show_frame_size = [tools](QSize frame) { tools->ShowFrameSize(frame); };
+  QObject::connect(tools->view(), &ToolsView::hoverChanged, explorer,
+                   [explorer](int index) { explorer->SetHover(index); });
   QObject::connect(
       tools->view(), &ToolsView::photoDoubleClicked, explorer,
       [explorer, tools](int index) { explorer->MultiViewDblClick(tools->view()->PhotoAt(index)); });

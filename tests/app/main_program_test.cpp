@@ -344,7 +344,7 @@ TEST_F(ShellTest, StartUpRunsTheTabHooksInOrder) {
   h.fill_font_lists = [&](const QStringList& f) { calls << (f.isEmpty() ? "no fonts" : "fonts"); };
   h.select_label_font = [&](const QString&) { calls << "label font"; };
   h.create_preview_layers = [&] { calls << "layers"; };
-  h.prepare_label_font = [&] { calls << "prepare font"; };
+  h.prepare_label_font = [&](int) { calls << "prepare font"; };
   h.load_photo_folder = [&](const QString& folder) {
     calls << "photos";
     EXPECT_EQ(folder, docs_.path());

@@ -67,13 +67,7 @@ bool LabelerTab::PreparePreview() {
   text_view_->SetPreview(preview_, scale_);
 
   // The frame size turned like the photo, the bound box and the label's place.
-  if (services_.fill_models) {
-    services_.fill_models();
-  } else {
-    state_.selection.SetFrameSize(OrientFrameSize(state_.selection.frame_size(), preview_.size()));
-    DrawBoundBoxLayer();
-    MoveLabelToDefault();
-  }
+  services_.fill_models();
   UpdateTextDraw(LabelRedrawSource::kOther);
 
   state_.selection.LabelerShows(state_.selection.current());
@@ -106,11 +100,7 @@ void LabelerTab::PlacePreviewPanel() {
   if (!preview_.isNull()) text_view_->SetPreview(preview_, scale_);
 }
 
-FrameEdits LabelerTab::CurrentFrameEdits() const {
-  if (services_.frame_edits) return services_.frame_edits();
-  return {QString::number(state_.selection.frame_size().width()),
-          QString::number(state_.selection.frame_size().height())};
-}
+FrameEdits LabelerTab::CurrentFrameEdits() const { return services_.frame_edits(); }
 
 void LabelerTab::DrawBoundBoxLayer() {
   if (preview_.isNull()) return;
@@ -128,13 +118,7 @@ void LabelerTab::DrawBoundBoxLayer() {
   text_view_->SetBoundBox(update->bound_box);
 }
 
-void LabelerTab::ClippedAreas() {
-  if (services_.update_bound_box) {
-    services_.update_bound_box();
-  } else {
-    DrawBoundBoxLayer();
-  }
-}
+void LabelerTab::ClippedAreas() { services_.update_bound_box(); }
 
 void LabelerTab::MoveLabelToDefault() {
   label_position_ =
@@ -164,11 +148,7 @@ void LabelerTab::ShowNextLabelPhoto(int position) {
   if (!photos || photos->LastPhotoIndex() < 0) return;
   state_.selection.MarkLabelerStale();
   state_.selection.SetCurrent(std::clamp(position, 0, photos->LastPhotoIndex()));
-  if (services_.page_change) {
-    services_.page_change();
-  } else {
-    PreparePreview();
-  }
+  services_.page_change();
 }
 
 void LabelerTab::LoadLabelerPhoto(int index) {

@@ -36,7 +36,7 @@ void LabelerTab::StartLabeling() {
     LabelingPhoto photo;
     photo.path = photos->items()[i];
     if (i < static_cast<int>(photos->dates().size())) photo.date = photos->dates()[i];
-    if (services_.recorded_size) photo.recorded_size = services_.recorded_size(i);
+    photo.recorded_size = services_.recorded_size(i);
     options.photos.push_back(photo);
   }
   options.current_photo = state_.selection.current();

@@ -131,6 +131,7 @@ LabelerTab::LabelerTab(AppState& state, const LanguageTexts& texts, const Prefer
       preferences_(preferences),
       services_(std::move(services)),
       questions_(this, [this] { return texts_.Text(160); }) {
+  if (!services_.Complete()) qFatal("LabelerTab: a service is missing");
   setObjectName(QStringLiteral("LabelerTab"));
   BuildControls();
 }
@@ -452,10 +453,8 @@ void LabelerTab::SelectLabelFont(const QString& family) {
   font_box_->setCurrentIndex(index >= 0 ? index : 0);
 }
 
-void LabelerTab::PrepareLabelFont() {
-  if (services_.stored_font_size) {
-    style_.font_size = std::max(kMinFontSize, services_.stored_font_size());
-  }
+void LabelerTab::PrepareLabelFont(int stored_font_size) {
+  style_.font_size = std::max(kMinFontSize, stored_font_size);
   if (font_box_->currentIndex() < 0 && font_box_->count() > 0) font_box_->setCurrentIndex(0);
   if (font_box_->currentIndex() >= 0) style_.font_name = font_box_->currentText();
   font_size_label_->setText(QString::number(style_.font_size));
@@ -492,7 +491,6 @@ void LabelerTab::SetFontSize(int step) {
     spread_box_->setValue(style_.spread);
   }
   font_size_label_->setText(QString::number(style_.font_size));
-  if (services_.font_size_changed) services_.font_size_changed(style_.font_size);
   UpdateTextDraw(step > 0 ? LabelRedrawSource::kFontIncrease : LabelRedrawSource::kFontDecrease);
 }
 
@@ -550,20 +548,11 @@ int LabelerTab::LabelTextWidthWithBlank() const {
   return LabelTextWidth(LabelFont(style_, style_.font_size), label_text_ + QLatin1Char(' '));
 }
 
-const PhotoList* LabelerTab::Photos() const {
-  return services_.photo_list ? services_.photo_list() : nullptr;
-}
+const PhotoList* LabelerTab::Photos() const { return services_.photo_list(); }
 
-void LabelerTab::SetStatus(const QString& text) {
-  if (services_.set_status) services_.set_status(text);
-}
+void LabelerTab::SetStatus(const QString& text) { services_.set_status(text); }
 
-RunTimeDialogs& LabelerTab::Dialogs() {
-  if (services_.dialogs) return *services_.dialogs;
-  if (!own_dialogs_) own_dialogs_ = std::make_unique<RunTimeDialogs>(this, state_.keep_running);
-  own_dialogs_->SetDialogTexts(texts_.DialogTexts());
-  return *own_dialogs_;
-}
+RunTimeDialogs& LabelerTab::Dialogs() { return *services_.dialogs; }
 
 // --- hooks ---
 
@@ -582,7 +571,7 @@ void LabelerTab::InstallHooks(ShellHooks& hooks) {
     text_view_->SetBoundBox(QImage());
     text_view_->SetLabel(QImage(), label_position_);
   };
-  hooks.prepare_label_font = [this] { PrepareLabelFont(); };
+  hooks.prepare_label_font = [this](int font_size) { PrepareLabelFont(font_size); };
   hooks.draw_label_preview = [this] { UpdateTextDraw(LabelRedrawSource::kOther); };
   hooks.prepare_preview = [this] { return PreparePreview(); };
   hooks.draw_bound_box = [this] { DrawBoundBoxLayer(); };
@@ -598,6 +587,7 @@ void LabelerTab::InstallHooks(ShellHooks& hooks) {
     s->font_shadow = shadow_btn_->isChecked();
     s->outline = outline_btn_->isChecked();
     s->clipped_areas = clip_bar_->value();
+    s->font_size = style_.font_size;
     if (font_box_->currentIndex() >= 0) s->font_name = font_box_->currentText();
     s->date_format = date_box_->currentIndex();
   };

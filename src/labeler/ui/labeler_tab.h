@@ -66,11 +66,14 @@ struct LabelerTabServices {
   std::function<void(const QString& line)> add_dump_line;
   // The status bar's first panel.
   std::function<void(const QString& text)> set_status;
-  // The settings' "Font size" at start-up, and where a changed size is kept for the exit save.
-  std::function<int()> stored_font_size;
-  std::function<void(int points)> font_size_changed;
   RunTimeDialogs* dialogs = nullptr;
   int run_threads = 0;  // photos labeled at once; 0 for one per core
+
+  // Every service is required; a tab is never built without one.
+  bool Complete() const {
+    return photo_list && recorded_size && frame_edits && fill_models && update_bound_box &&
+           page_change && add_dump_line && set_status && dialogs;
+  }
 };
 
 // The Labeler tab: the preview with its bound box and draggable label, the label style
@@ -92,7 +95,8 @@ class LabelerTab : public QWidget {
   // --- start-up ---
   void FillFontList(const QStringList& families);
   void SelectLabelFont(const QString& family);
-  void PrepareLabelFont();
+  // The stored font size and the chosen font become the label's.
+  void PrepareLabelFont(int stored_font_size);
 
   // --- label style ---
   void FontChange(LabelRedrawSource source);
@@ -164,7 +168,6 @@ class LabelerTab : public QWidget {
   const LanguageTexts& texts_;
   const Preferences& preferences_;
   LabelerTabServices services_;
-  std::unique_ptr<RunTimeDialogs> own_dialogs_;
   WindowQuestions questions_;
 
   LabelStyle style_;

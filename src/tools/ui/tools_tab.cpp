@@ -38,11 +38,6 @@ namespace {
 constexpr int kColumnWidth = 262;  // the right-hand panel column
 constexpr int kMargin = 8;
 
-template <typename T>
-T Get(const std::function<T()>& getter, T fallback) {
-  return getter ? getter() : fallback;
-}
-
 QRadioButton* AddRadio(QWidget* parent, const char* name, const char* caption) {
   auto* radio = new WrappingRadioButton(QString::fromUtf8(caption), parent);
   radio->setObjectName(QString::fromLatin1(name));
@@ -87,6 +82,7 @@ ToolsTab::ToolsTab(AppState& state, const LanguageTexts& texts, const Preference
       preferences_(preferences),
       services_(std::move(services)),
       questions_(this, [this] { return texts_.Text(160); }) {
+  if (!services_.Complete()) qFatal("ToolsTab: a service is missing");
   setObjectName(QStringLiteral("ToolsTab"));
   BuildControls();
 }
@@ -146,12 +142,6 @@ void ToolsTab::BuildControls() {
   view_ = new ToolsView(panel15_);
   panel_layout->addWidget(view_);
   connect(view_, &ToolsView::photoSelected, this, &ToolsTab::ToolsViewImageSelect);
-  connect(view_, &ToolsView::photoDoubleClicked, this, [this](int index) {
-    if (services_.open_viewer) services_.open_viewer(index);
-  });
-  connect(view_, &ToolsView::hoverChanged, this, [this](int index) {
-    if (services_.hover_changed) services_.hover_changed(index);
-  });
 
   label67_ = AddLabel(this, "Label67", "Est. remaining time: 0 sec");
   label67_->hide();
@@ -302,12 +292,7 @@ void ToolsTab::LayOut() {
   label67_->setGeometry(kMargin, panel15_->geometry().bottom() + 1 + 4, left_width / 2, 20);
 }
 
-RunTimeDialogs& ToolsTab::Dialogs() {
-  if (services_.dialogs) return *services_.dialogs;
-  if (!own_dialogs_) own_dialogs_ = std::make_unique<RunTimeDialogs>(this, state_.keep_running);
-  own_dialogs_->SetDialogTexts(texts_.DialogTexts());
-  return *own_dialogs_;
-}
+RunTimeDialogs& ToolsTab::Dialogs() { return *services_.dialogs; }
 
 void ToolsTab::LoadPhotos(const QStringList& paths, bool add_mode) {
   if (add_mode) {
@@ -342,7 +327,7 @@ DateSources ToolsTab::DateRule() const {
 }
 
 QString ToolsTab::LabelDateText(DayNumber date) const {
-  return FormatLabelDate(date, Get(services_.date_format, 1), QLocale());
+  return FormatLabelDate(date, services_.date_format(), QLocale());
 }
 
 void ToolsTab::FNamEditChange() {
@@ -362,7 +347,6 @@ void ToolsTab::FNamEditChange() {
 void ToolsTab::ToolsViewImageSelect(int index) {
   if (index < 0 || index >= view_->Count()) return;
   state_.selection.SetCurrent(index);
-  if (services_.photo_selected) services_.photo_selected(index);
   FNamEditChange();
 }
 
@@ -432,7 +416,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
   settings.options = options;
   settings.rename = Rename();
   settings.suffixes = preferences_.Suffixes();
-  settings.date_pattern = DateFormatPattern(Get(services_.date_format, 1));
+  settings.date_pattern = DateFormatPattern(services_.date_format());
   settings.date_sources = DateRule();
   settings.locale = QLocale();
   settings.jpeg_quality = preferences_.jpeg_quality();
@@ -452,7 +436,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
   request.caption1 = texts_.Text(271) + QLatin1Char(':');
   request.caption2 = texts_.Text(272) + QLatin1Char(':');
   request.caption3 = texts_.Text(273) + QLatin1Char(':');
-  request.source_folder = Get(services_.explorer_folder, state_.photo_folder);
+  request.source_folder = state_.photo_folder;
   request.save_folder = state_.save_folder;
   request.last_index = count - 1;
   request.open_folder = preferences_.open_folder();

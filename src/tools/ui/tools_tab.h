@@ -38,17 +38,13 @@ class ToolsView;
 struct ToolsTabServices {
   // The label's date format (DateBox), which {d} of the rename pattern follows.
   std::function<int()> date_format;
-  // The folder the explorer's folder list shows, for the progress window.
-  std::function<QString()> explorer_folder;
-  // The run-time dialogs of the main window; the tab makes its own when there are none.
+  // The run-time dialogs of the main window.
   RunTimeDialogs* dialogs = nullptr;
-  // A thumbnail became current (CurrentPhoto was set): the rest of the window follows.
-  std::function<void(int index)> photo_selected;
-  // Double click: the photo viewer for the tools view's photo `index`.
-  std::function<void(int index)> open_viewer;
-  std::function<void(int index)> hover_changed;
   // The log of failed photos (Dump), one "Exception: %d = %s" line each.
   std::function<void(const QString& line)> add_dump_line;
+
+  // Every service is required; a tab is never built without one.
+  bool Complete() const { return date_format && dialogs && add_dump_line; }
 };
 
 // The Tools tab: the tools view with its orientation filter and sorts, the crop, resize and
@@ -115,7 +111,6 @@ class ToolsTab : public QWidget {
   const LanguageTexts& texts_;
   const Preferences& preferences_;
   ToolsTabServices services_;
-  std::unique_ptr<RunTimeDialogs> own_dialogs_;
   WindowQuestions questions_;
 
   // The run in progress.

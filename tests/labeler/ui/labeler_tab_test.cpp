@@ -96,12 +96,30 @@ class LabelerTabTest : public ::testing::Test {
     state_.selection.SetCurrent(0);
   }
 
+  // The tab on its own, wired as the main window wires it: the frame panel's size fields show
+  // the selection's frame size, which FillModels turns like the preview photo; the bound box
+  // update and the tab change go straight to the tab.
   LabelerTab& Tab() {
     LabelerTabServices services;
     services.photo_list = [this] { return &list_; };
+    services.recorded_size = [](int) { return QSize(); };
+    services.frame_edits = [this] {
+      const QSize frame = state_.selection.frame_size();
+      return FrameEdits{QString::number(frame.width()), QString::number(frame.height())};
+    };
+    services.fill_models = [this] {
+      state_.selection.SetFrameSize(
+          OrientFrameSize(state_.selection.frame_size(), tab_->preview_size()));
+      tab_->DrawBoundBoxLayer();
+      tab_->MoveLabelToDefault();
+    };
+    services.update_bound_box = [this] { tab_->DrawBoundBoxLayer(); };
+    services.page_change = [this] { tab_->PreparePreview(); };
     services.run_threads = 2;
     services.set_status = [this](const QString& text) { status_ = text; };
     services.add_dump_line = [this](const QString& line) { dump_ << line; };
+    dialogs_.SetDialogTexts(texts_.DialogTexts());
+    services.dialogs = &dialogs_;
     tab_ = std::make_unique<LabelerTab>(state_, texts_, preferences_, services);
     tab_->resize(800, 530);
     tab_->show();
@@ -109,7 +127,7 @@ class LabelerTabTest : public ::testing::Test {
     tab_->InstallHooks(hooks);
     hooks.fill_font_lists(InstalledFontFamilies());
     hooks.select_label_font(ChooseLabelFontFamily("DejaVu Sans", InstalledFontFamilies()));
-    hooks.prepare_label_font();
+    hooks.prepare_label_font(LabelStyle().font_size);
     return *tab_;
   }
   template <typename T>
@@ -150,6 +168,7 @@ class LabelerTabTest : public ::testing::Test {
   PreferenceValues preferences_;
   AppState state_;
   PhotoList list_;
+  RunTimeDialogs dialogs_{nullptr, state_.keep_running};
   std::unique_ptr<LabelerTab> tab_;
   std::vector<Message> messages_;
   std::vector<int> answers_;
@@ -429,7 +448,7 @@ TEST_F(LabelerTabTest, StopEndsTheRunAndLeavesTheFolderClosed) {
   ASSERT_TRUE(tab.PreparePreview());
   QSignalSpy finished(&tab, &LabelerTab::labelingFinished);
   Find<QPushButton>("SaveLPBtn")->click();
-  auto* progress = tab.findChild<ProgressWindow*>("ProgressWindow");
+  ProgressWindow* progress = dialogs_.progress_window();
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->value_label3->text(), out_);
   // The window answers while the photos are worked on.

@@ -14,6 +14,7 @@
 
 #include "core/language_texts.h"
 #include "core/ui/message_box.h"
+#include "core/ui/run_time_dialogs.h"
 #include "core/ui/url_opener.h"
 #include "explorer/ui/thumbnail_loader.h"
 #include "explorer/ui/thumbnail_model.h"
@@ -73,6 +74,8 @@ class ToolsTabTest : public ::testing::Test {
     ToolsTabServices services;
     services.date_format = [] { return 6; };  // yyyy-mm-dd
     services.add_dump_line = [this](const QString& line) { dump_ << line; };
+    dialogs_.SetDialogTexts(texts_.DialogTexts());
+    services.dialogs = &dialogs_;
     tab_ = std::make_unique<ToolsTab>(state_, texts_, preferences_, services);
     tab_->resize(800, 530);
     tab_->show();
@@ -95,6 +98,7 @@ class ToolsTabTest : public ::testing::Test {
   LanguageTexts texts_;
   PreferenceValues preferences_;
   AppState state_;
+  RunTimeDialogs dialogs_{nullptr, state_.keep_running};
   std::unique_ptr<ToolsTab> tab_;
   QStringList asked_;
   std::vector<int> answers_;
