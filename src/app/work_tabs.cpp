@@ -73,16 +73,15 @@ void InstallWorkTabs(MainProgram& window) {
     if (window.state().startup_complete) explorer->RefreshViewer();
   });
 
-  explorer->links.fill_tools_view = [tools](const QStringList& photos, bool append) {
-    tools->LoadPhotos(photos, append);
-  };
-  explorer->links.load_labeler_photo = [labeler](int index) { labeler->LoadLabelerPhoto(index); };
-  explorer->links.after_open_folder = [labeler] { labeler->UpdateTextDraw(); };
-  explorer->links.describe_labeler_photo = [labeler](const QString& tooltip) {
-    labeler->text_view()->setToolTip(tooltip);
-  };
-  explorer->links.reset_tools_sort = [tools] { tools->ResetSort(); };
-  explorer->links.refresh_rename_example = [tools] { tools->FNamEditChange(); };
+  QObject::connect(explorer, &ExplorerTab::photosListed, tools, &ToolsTab::LoadPhotos);
+  QObject::connect(explorer, &ExplorerTab::labelerPhotoChosen, labeler,
+                   &LabelerTab::LoadLabelerPhoto);
+  QObject::connect(explorer, &ExplorerTab::folderOpened, labeler,
+                   [labeler] { labeler->UpdateTextDraw(); });
+  QObject::connect(explorer, &ExplorerTab::folderOpened, tools, &ToolsTab::ResetSort);
+  QObject::connect(explorer, &ExplorerTab::photoDescribed, labeler->text_view(),
+                   &QWidget::setToolTip);
+  QObject::connect(explorer, &ExplorerTab::photoSelected, tools, &ToolsTab::FNamEditChange);
 }
 
 }  // namespace velmora

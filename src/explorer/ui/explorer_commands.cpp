@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -73,13 +74,13 @@ void ExplorerTab::BuildMenus() {
   auto fun = [this](int mode, bool from_preview) {
     return [this, mode, from_preview] {
       if (from_preview) UseFileListIndex();
-      if (links.load_in_fun && CurrentInRange()) links.load_in_fun(mode);
+      if (CurrentInRange()) Q_EMIT loadInFunRequested(mode);
     };
   };
   auto locator = [this](bool from_preview) {
     return [this, from_preview] {
       if (from_preview) UseFileListIndex();
-      if (links.show_locator) links.show_locator();
+      Q_EMIT locatorRequested();
     };
   };
   AddCommand(m, "loadframsize1", QStringLiteral("Load in fun frame"), fun(2, false), "Ctrl+L");
@@ -118,10 +119,11 @@ void ExplorerTab::BuildMenus() {
       for (QAction* a : menu->actions()) {
         const QString name = a->objectName();
         if (name.startsWith(QLatin1String("Load"), Qt::CaseInsensitive)) {
-          a->setEnabled(bool(links.load_in_fun));
+          a->setEnabled(
+              isSignalConnected(QMetaMethod::fromSignal(&ExplorerTab::loadInFunRequested)));
         }
         if (name == QLatin1String("ShowGPSlocation1") || name == QLatin1String("MenuItem15")) {
-          a->setEnabled(bool(links.show_locator));
+          a->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&ExplorerTab::locatorRequested)));
         }
       }
     });

@@ -184,7 +184,7 @@ void ExplorerTab::LoadPhotoList() {
     photos_.Load({}, false);
     facts_.clear();
     model_->SetPaths({});
-    if (links.fill_tools_view) links.fill_tools_view({}, false);
+    Q_EMIT photosListed({}, false);
   }
   const QString folder = state_.photo_folder;
   if (!sub_dir_box_->isChecked()) {
@@ -209,7 +209,7 @@ void ExplorerTab::ApplyListing(int generation, const QStringList& photos, bool a
   } else {
     model_->SetPaths(photos);
   }
-  if (links.fill_tools_view) links.fill_tools_view(photos, true);
+  Q_EMIT photosListed(photos, true);
   state_.selection.SetLastIndex(photos_.LastPhotoIndex());
   state_.last_tools_photo_index =
       add_mode ? state_.last_tools_photo_index + static_cast<int>(photos.size())
@@ -272,15 +272,14 @@ void ExplorerTab::FinishLoad() {
                                 state_.selection.current() <= state_.selection.last_index()
                             ? state_.selection.current()
                             : 0;
-    if (links.load_labeler_photo) links.load_labeler_photo(current);
+    Q_EMIT labelerPhotoChosen(current);
     SelectThumbnail(0);
-    if (links.set_fun_stepper_max) links.set_fun_stepper_max(state_.selection.last_index());
+    Q_EMIT listSizeChanged(state_.selection.last_index());
     SetStatus(T().Text(101));
   }
   if (opening_folder_) {
     opening_folder_ = false;
-    if (links.after_open_folder) links.after_open_folder();
-    if (links.reset_tools_sort) links.reset_tools_sort();
+    Q_EMIT folderOpened();
     SetStatus(T().Text(101));
   }
   add_mode_ = false;
@@ -394,9 +393,8 @@ void ExplorerTab::SelectThumbnail(int index) {
 void ExplorerTab::MultiViewImageSelect(int index) {
   state_.selection.MarkLabelerStale();
   state_.selection.SetCurrent(index);
-  if (links.refresh_rename_example) links.refresh_rename_example();
   ShowPictureData();
-  if (links.load_locator) links.load_locator();
+  Q_EMIT photoSelected(index);
 }
 
 bool ExplorerTab::CurrentInRange() const {
@@ -412,12 +410,10 @@ void ExplorerTab::ShowPictureData() {
     gauge->setFormat(T().Text(271) + QStringLiteral(": ") + ShortenPath(facts.path));
     gauge->setTextVisible(true);
   }
-  if (links.describe_labeler_photo) {
-    links.describe_labeler_photo(QStringLiteral(" %1: %2 (%3 x %4 px)")
-                                     .arg(T().Text(161), QFileInfo(facts.path).fileName())
-                                     .arg(facts.pixels.width())
-                                     .arg(facts.pixels.height()));
-  }
+  Q_EMIT photoDescribed(QStringLiteral(" %1: %2 (%3 x %4 px)")
+                            .arg(T().Text(161), QFileInfo(facts.path).fileName())
+                            .arg(facts.pixels.width())
+                            .arg(facts.pixels.height()));
   info_->clear();
   info_->addItems(InfoLines(T(), facts));
 }

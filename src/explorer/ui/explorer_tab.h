@@ -43,30 +43,6 @@ class Viewer;
 
 // What the explorer asks of the other tabs and windows. Every link is optional: one left
 // empty is skipped, so the explorer runs before those tabs exist.
-struct ExplorerLinks {
-  // A load fills the tools view with the same photos (appended in add mode; an empty list
-  // with append false clears it).
-  std::function<void(const QStringList& photos, bool append)> fill_tools_view;
-  // After a load: the labeler shows photo `index` and rebuilds its sample label.
-  std::function<void(int index)> load_labeler_photo;
-  // After an Open folder: the labeler's sample text and the frame display are refreshed.
-  std::function<void()> after_open_folder;
-  // After an Open folder: the tools view's sort menu is back on "Name".
-  std::function<void()> reset_tools_sort;
-  // A photo's data is shown: the labeler's preview names it in its tooltip.
-  std::function<void(const QString& tooltip)> describe_labeler_photo;
-  // A photo became current: the tools tab's rename example follows it.
-  std::function<void()> refresh_rename_example;
-  // A thumbnail of the explorer was selected: the GPS locator follows the current photo.
-  std::function<void()> load_locator;
-  // After a load: the fun frame editor's photo stepper runs to `max`.
-  std::function<void(int max)> set_fun_stepper_max;
-  // Popup commands of other subsystems, for CurrentPhoto (already set for the preview's
-  // menu): load in fun frame (0 full size, 1 minimum size, 2 frame size), show the locator.
-  std::function<void(int mode)> load_in_fun;
-  std::function<void()> show_locator;
-};
-
 // The Explorer tab: folder tree (drive box and directory list, or the shell tree), the
 // thumbnails MultiView or the file list with its preview, the Summary and Info lists and the
 // popup menus with the photo commands. It owns the photo list the whole program works on, and
@@ -84,7 +60,6 @@ class ExplorerTab : public QWidget {
               StatusBar status_bar, QWidget* parent = nullptr);
   ~ExplorerTab() override;
 
-  ExplorerLinks links;
   // Puts the explorer's handlers into the shell's hooks (chained where another tab shares one).
   void InstallHooks(ShellHooks& hooks);
 
@@ -150,6 +125,23 @@ class ExplorerTab : public QWidget {
  Q_SIGNALS:
   // A load has listed its photos, read their facts and written the summary.
   void photoListLoaded();
+  // A load listed `photos` (added to the list in add mode; an empty list with append false
+  // clears it): the tools view shows the same photos.
+  void photosListed(const QStringList& photos, bool append);
+  // After a load: photo `index` is the labeler's next photo; `last_index` is the list's last.
+  void labelerPhotoChosen(int index);
+  void listSizeChanged(int last_index);
+  // An Open folder has finished loading.
+  void folderOpened();
+  // A thumbnail was selected and became the current photo.
+  void photoSelected(int index);
+  // The current photo's data is shown; `tooltip` names it for the labeler's preview.
+  void photoDescribed(const QString& tooltip);
+  // Popup commands of other parts of the window, for the current photo: load it in the fun
+  // frame editor (0 full size, 1 minimum size, 2 frame size), show it in the GPS locator.
+  // Their menu items are enabled only while something listens.
+  void loadInFunRequested(int mode);
+  void locatorRequested();
   // A photo command has finished its file work and shown the result.
   void operationFinished();
 
