@@ -13,11 +13,12 @@
 namespace velmora {
 
 FramePanel::FramePanel(AppState& state, const FrameCatalogue& catalogue, const LanguageTexts& texts,
-                       QWidget* parent)
+                       std::function<QSize()> preview_size, QWidget* parent)
     : RollUpPanel(QStringLiteral(" Picture frame dimensions "), parent),
       state_(state),
       catalogue_(catalogue),
-      texts_(texts) {
+      texts_(texts),
+      preview_size_(std::move(preview_size)) {
   setObjectName(QStringLiteral("GroupBox1"));
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(10, 22, 10, 10);
@@ -97,7 +98,7 @@ void FramePanel::FillBrands() {
 }
 
 void FramePanel::FillModels() {
-  const bool landscape = IsLandscape(preview_size ? preview_size() : QSize());
+  const bool landscape = IsLandscape(preview_size_());
   const FillModelsResult r =
       velmora::FillModels(catalogue_, model_box->currentText(), manual(), edits(), landscape);
   if (!r.error.isEmpty()) {
@@ -111,8 +112,7 @@ void FramePanel::FillModels() {
       state_.selection.SetFrameSize(*typed);
   }
   SetEdits(r.edits);
-  if (update_bound_box) update_bound_box();
-  if (move_label_to_default) move_label_to_default();
+  Q_EMIT frameSizeShown();
 }
 
 void FramePanel::SetManualFrameSize() {
@@ -133,8 +133,7 @@ void FramePanel::SetManualFrameSize() {
       state_.selection.SetFrameSize(QSize(ParseFrameDimension(answers->edit1).value(),
                                           ParseFrameDimension(answers->edit2).value()));
       SetEdits(*answers);
-      if (update_bound_box) update_bound_box();
-      if (move_label_to_default) move_label_to_default();
+      Q_EMIT frameSizeShown();
       man_check->setChecked(true);
     } else {
       ShowMessage(this, FrameSizeProblem({*width, *height}), MessageType::kError,

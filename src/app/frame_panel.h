@@ -22,13 +22,10 @@ class FramePanel : public RollUpPanel {
   Q_OBJECT
 
  public:
+  // `preview_size` gives the size of the photo on show (empty for none), which the frame
+  // size turns to match.
   FramePanel(AppState& state, const FrameCatalogue& catalogue, const LanguageTexts& texts,
-             QWidget* parent = nullptr);
-
-  // What the panel calls in the rest of the window.
-  std::function<void()> update_bound_box;       // FillModels step 3
-  std::function<void()> move_label_to_default;  // FillModels step 4
-  std::function<QSize()> preview_size;          // orientation of the photo on show
+             std::function<QSize()> preview_size, QWidget* parent = nullptr);
 
   // Catalogue load, last steps: the make list, first make selected, its models.
   void FillMakes();
@@ -55,6 +52,11 @@ class FramePanel : public RollUpPanel {
   QLineEdit* edit1 = nullptr;
   QLineEdit* edit2 = nullptr;
 
+ Q_SIGNALS:
+  // The frame size in the edits changed: the bound box follows (FillModels step 3), then the
+  // label goes to its default place (step 4).
+  void frameSizeShown();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +66,7 @@ class FramePanel : public RollUpPanel {
   AppState& state_;
   const FrameCatalogue& catalogue_;
   const LanguageTexts& texts_;
+  std::function<QSize()> preview_size_;
 };
 
 }  // namespace velmora

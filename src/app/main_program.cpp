@@ -116,14 +116,16 @@ void MainProgram::BuildWindow() {
 
   // The frame panel stands at the top of the Labeler tab's control column until that tab
   // places it in its own layout.
-  frame_panel_ = new FramePanel(state_, catalogue_, texts_, tab_page(QStringLiteral("TabFrame")));
+  frame_panel_ = new FramePanel(
+      state_, catalogue_, texts_,
+      [this] { return hooks.preview_size ? hooks.preview_size() : QSize(); },
+      tab_page(QStringLiteral("TabFrame")));
   KeepRollUpState(RollUpPlace::kFrame, frame_panel_);
   frame_panel_->setGeometry(8, 8, 236, 170);
-  frame_panel_->update_bound_box = [this] { UpdateBoundBox(); };
-  frame_panel_->move_label_to_default = [this] { Run(hooks.move_label_to_default); };
-  frame_panel_->preview_size = [this] {
-    return hooks.preview_size ? hooks.preview_size() : QSize();
-  };
+  connect(frame_panel_, &FramePanel::frameSizeShown, this, [this] {
+    UpdateBoundBox();
+    Run(hooks.move_label_to_default);
+  });
 
   connect(pages_, &QTabWidget::currentChanged, this, [this] { PageChange(); });
   connect(settings_tab_, &SettingsTab::explorerStyleChanged, this,
