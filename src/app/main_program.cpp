@@ -147,18 +147,16 @@ void MainProgram::BuildMenus() {
           [this] { Run(hooks.open_folder); });
   connect(AddItem(file, {"Addfolder1", "Add folder", nullptr}), &QAction::triggered, this,
           [this] { Run(hooks.add_folder); });
-  connect(AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"}), &QAction::triggered, this,
-          [this] { Run(hooks.print_fun_frame); });
+  // The fun frame and locator items wait for the window parts that answer them.
+  AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"})->setEnabled(false);
   file->addSeparator();
   connect(AddItem(file, {"Exit1", "Exit", "Alt+F4"}), &QAction::triggered, this,
           &MainProgram::ExitClick);
 
   QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(QStringLiteral("Tools1"));
-  connect(AddItem(tools, {"Savepreset1", "Save preset", nullptr}), &QAction::triggered, this,
-          [this] { Run(hooks.save_preset); });
-  connect(AddItem(tools, {"GPSlocations1", "GPS locations", nullptr}), &QAction::triggered, this,
-          [this] { Run(hooks.show_locator); });
+  AddItem(tools, {"Savepreset1", "Save preset", nullptr})->setEnabled(false);
+  AddItem(tools, {"GPSlocations1", "GPS locations", nullptr})->setEnabled(false);
 
   auto radio_menu = [&](const char* object, const char* title,
                         std::initializer_list<MenuItem> items, int checked, auto handler) {
@@ -341,11 +339,9 @@ void MainProgram::PageChange() {
     state_.photo_folder = state_.folders.my_documents_folder;
     return;
   }
-  if (pages_->currentWidget() == tab_page(QStringLiteral("TabFrame")) && hooks.prepare_preview &&
-      !hooks.prepare_preview()) {
-    return;  // the photo's file is gone: the labeler keeps its previous photo
+  if (pages_->currentWidget() == tab_page(QStringLiteral("TabFrame")) && hooks.prepare_preview) {
+    hooks.prepare_preview();  // false when the photo's file is gone: the labeler keeps its own
   }
-  if (hooks.locator_open && hooks.locator_open()) Run(hooks.refresh_locator);
 }
 
 void MainProgram::SelectSkin(int index) {

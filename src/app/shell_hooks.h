@@ -15,8 +15,6 @@ namespace velmora {
 // window is built and before FormCreate runs; numbers are the steps of the start-up sequence.
 struct ShellHooks {
   // --- start-up sequence ---
-  std::function<void()> fill_color_filters;   // 3: the 24 photo colour filters, first selected
-  std::function<void()> create_work_objects;  // 4: work views, undo limit, thumbnail frames
   // 8: the explorer's drive list, directory list and folder tree at the photo folder.
   std::function<void(const QString& photo_folder)> point_explorer_at;
   // 12 and every click on ExplorerBox: the explorer's tree or list style.
@@ -30,9 +28,7 @@ struct ShellHooks {
   // 20: MultiView and ToolsView from the photo folder (sets LastPhotoIndex and
   // LastToolsPhotoIndex), then the four resource libraries.
   std::function<void(const QString& photo_folder)> load_photo_folder;
-  std::function<void()> load_resource_libraries;
   std::function<void()> draw_label_preview;  // 22
-  std::function<void()> fill_preset_list;    // 22
 
   // Settings load and save of what the working tabs hold: the labeler's clipped-area slider
   // (set at its place in the settings file's order, so its handler runs), its date format,
@@ -49,8 +45,6 @@ struct ShellHooks {
   std::function<void(int index)> select_photo;  // FormActivate: MultiViewImageSelect(index)
   // PageChange step 4: PreparePreview for CurrentPhoto; false when the photo file is gone.
   std::function<bool()> prepare_preview;
-  std::function<bool()> locator_open;     // PageChange step 5
-  std::function<void()> refresh_locator;  // PageChange step 5
   // The labeler's part of the bound box update, after FrameSize was taken from the edits:
   // FrameArea, FrameAreaOffset and the bound box layer.
   std::function<void()> draw_bound_box;
@@ -61,9 +55,6 @@ struct ShellHooks {
   // --- menu commands of the working tabs ---
   std::function<void()> open_folder;                 // File > Open folder
   std::function<void()> add_folder;                  // File > Add folder
-  std::function<void()> print_fun_frame;             // File > Print funframe
-  std::function<void()> save_preset;                 // Tools > Save preset
-  std::function<void()> show_locator;                // Tools > GPS locations
   std::function<void(int mode)> set_list_view_mode;  // View: 0 List .. 3 Images
   std::function<void(int order)> sort_multi_view;    // Sort: 0 Date, 1 Name, 2 Size, 3 Pixel size
 };

@@ -35,10 +35,6 @@ bool MainProgram::FormCreate() {
   // 2.
   state_.main_caption = QStringLiteral("Velmora");
   setWindowTitle(state_.main_caption);
-  // 3.
-  Run(hooks.fill_color_filters);
-  // 4.
-  Run(hooks.create_work_objects);
   pages_->setCurrentWidget(tab_page(QStringLiteral("TabStart")));
   fun_pages_->setCurrentIndex(0);
   start_page_->PlaceFrontPicture();
@@ -87,13 +83,11 @@ bool MainProgram::FormCreate() {
   frame_panel_->FillMakes();
   // 20.
   Run(hooks.load_photo_folder, state_.photo_folder);
-  Run(hooks.load_resource_libraries);
   // 21.
   frame_panel_->RestoreChoice(settings_);
   UpdateFrameSummary();
   // 22.
   Run(hooks.draw_label_preview);
-  Run(hooks.fill_preset_list);
   // 23.
   prog_panel_->setText(texts_.Text(101));
   state_.startup_complete = true;

@@ -337,8 +337,6 @@ TEST_F(ShellTest, StartUpRunsTheTabHooksInOrder) {
   window_ = std::make_unique<MainProgram>(state_);
   QStringList calls;
   ShellHooks& h = window().hooks;
-  h.fill_color_filters = [&] { calls << "colour filters"; };
-  h.create_work_objects = [&] { calls << "work objects"; };
   h.point_explorer_at = [&](const QString&) { calls << "explorer folder"; };
   h.apply_explorer_style = [&](bool tree) { calls << QString("style %1").arg(tree); };
   h.fill_font_lists = [&](const QStringList& f) { calls << (f.isEmpty() ? "no fonts" : "fonts"); };
@@ -350,13 +348,10 @@ TEST_F(ShellTest, StartUpRunsTheTabHooksInOrder) {
     EXPECT_EQ(folder, docs_.path());
     EXPECT_FALSE(state_.startup_complete);
   };
-  h.load_resource_libraries = [&] { calls << "resources"; };
   h.draw_label_preview = [&] { calls << "preview"; };
-  h.fill_preset_list = [&] { calls << "presets"; };
   ASSERT_TRUE(window().FormCreate());
-  EXPECT_EQ(calls, QStringList({"colour filters", "work objects", "style 1", "explorer folder",
-                                "style 1", "fonts", "label font", "layers", "prepare font",
-                                "photos", "resources", "preview", "presets"}));
+  EXPECT_EQ(calls, QStringList({"style 1", "explorer folder", "style 1", "fonts", "label font",
+                                "layers", "prepare font", "photos", "preview"}));
 }
 
 TEST_F(ShellTest, ActivationMakesTheFirstPhotoCurrentOnlyWhenSeveralAreListed) {
@@ -376,7 +371,7 @@ TEST_F(ShellTest, ActivationMakesTheFirstPhotoCurrentOnlyWhenSeveralAreListed) {
 TEST_F(ShellTest, PageChangePreparesTheLabelerOnlyOnItsTabAndWhenStale) {
   Install();
   ASSERT_TRUE(Start());
-  int prepared = 0, refreshed = 0;
+  int prepared = 0;
   bool photo_exists = true;
   window().hooks.prepare_preview = [&] {
     ++prepared;
@@ -385,28 +380,21 @@ TEST_F(ShellTest, PageChangePreparesTheLabelerOnlyOnItsTabAndWhenStale) {
     }
     return photo_exists;
   };
-  window().hooks.locator_open = [] { return true; };
-  window().hooks.refresh_locator = [&] { ++refreshed; };
   QTabWidget* pages = window().pages();
   state_.selection.SetCurrent(2);
   pages->setCurrentWidget(window().tab_page("TabMachine"));
   EXPECT_EQ(prepared, 0);
-  EXPECT_EQ(refreshed, 1);
   EXPECT_TRUE(state_.selection.labeler_stale());
 
   photo_exists = false;  // the file vanished: nothing else happens
   pages->setCurrentWidget(window().tab_page("TabFrame"));
   EXPECT_EQ(prepared, 1);
-  EXPECT_EQ(refreshed, 1);
   photo_exists = true;
-  pages->setCurrentWidget(window().tab_page("TabTool"));  // still stale: the locator follows
-  EXPECT_EQ(refreshed, 2);
+  pages->setCurrentWidget(window().tab_page("TabTool"));  // still stale
   pages->setCurrentWidget(window().tab_page("TabFrame"));
   EXPECT_EQ(prepared, 2);
-  EXPECT_EQ(refreshed, 3);
   EXPECT_FALSE(state_.selection.labeler_stale());
   pages->setCurrentWidget(window().tab_page("TabStart"));  // not stale any more
-  EXPECT_EQ(refreshed, 3);
 
   // A photo folder that vanished falls back to the documents folder and prepares nothing.
   state_.selection.MarkLabelerStale();
