@@ -349,7 +349,6 @@ void MainProgram::SelectSkin(int index) {
     ActivateSkin(index);
     skin_group_->actions().at(index)->setChecked(true);
   }
-  AdjustSkinLayout(this);
 }
 
 void MainProgram::ShowHelp() {

@@ -20,8 +20,4 @@ QString SkinStyleSheet(int index);
 // Gives the whole application the look of skin `index`; dialogs built later get it too.
 void ActivateSkin(int index);
 
-// Lays the explorer's folder panel and the two run labels out again for the skin's borders;
-// controls not present (their tab not built yet) are skipped.
-void AdjustSkinLayout(QWidget* root);
-
 }  // namespace velmora

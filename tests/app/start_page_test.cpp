@@ -145,36 +145,5 @@ TEST(SkinsTest, TwelveNamedLooksThatDifferFromEachOther) {
   }
 }
 
-TEST(SkinsTest, TheLayoutAdjustmentMovesOnlyControlsAtFixedPlaces) {
-  QWidget root;
-  root.resize(600, 500);
-  auto* dir_panel = new QWidget(&root);
-  dir_panel->setObjectName("DirPanel");
-  dir_panel->setGeometry(0, 0, 200, 300);
-  auto* tree = new QWidget(dir_panel);
-  tree->setObjectName("ShellTreeView");
-  tree->setGeometry(2, 40, 200, 200);
-  auto* button = new QPushButton("Start labeling", &root);
-  button->setObjectName("SaveLPBtn");
-  button->setGeometry(300, 400, 120, 25);
-  auto* note = new QLabel("Landscape pictures only", &root);
-  note->setObjectName("Label66");
-  note->setGeometry(300, 100, 160, 16);
-  // The tools' panel and label inside a layout: the layout places them.
-  auto* tools = new QWidget(&root);
-  auto* column = new QVBoxLayout(tools);
-  auto* panel = new QWidget;
-  panel->setObjectName("Panel15");
-  auto* remaining = new QLabel("Est. remaining time: 0 sec");
-  remaining->setObjectName("Label67");
-  column->addWidget(panel);
-  column->addWidget(remaining);
-  const QRect remaining_before = remaining->geometry();
-  AdjustSkinLayout(&root);
-  EXPECT_EQ(tree->width(), 180);
-  EXPECT_EQ(note->y(), 400 - 18);
-  EXPECT_EQ(remaining->geometry(), remaining_before);
-}
-
 }  // namespace
 }  // namespace velmora

@@ -2,6 +2,7 @@
 // change and a labeling run, wired as the program wires them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -161,6 +162,24 @@ TEST_F(LabelerWindowTest, RolledUpPanelsAreKeptAndTheirColumnClosesUp) {
   QTRY_COMPARE_WITH_TIMEOUT(third->y(), second->y() + second->height() + 8, 2000);
   window_->close();
   EXPECT_TRUE(SettingsText().contains("RollUpState=111011\n")) << SettingsText().toStdString();
+}
+
+TEST_F(LabelerWindowTest, EachTabLaysItsControlsOutAgainForANewSkin) {
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  window_->show();
+  auto* note = window_->findChild<QLabel*>("Label66");
+  auto* button = window_->findChild<QPushButton*>("SaveLPBtn");
+  auto* remaining = window_->findChild<QLabel*>("Label67");
+  auto* tools_view = window_->findChild<QWidget*>("Panel15");
+  for (int skin : {0, 5, 3}) {
+    window_->SelectSkin(skin);
+    QApplication::processEvents();
+    EXPECT_EQ(note->y(), button->y() - 18) << skin;
+    EXPECT_EQ(remaining->y(), tools_view->geometry().bottom() + 1 + 4) << skin;
+  }
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace
