@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/text_ids.h"
 #include "core/ui/input_box.h"
 #include "core/ui/message_box.h"
 
@@ -124,10 +125,12 @@ void FramePanel::SetManualFrameSize() {
   state_.asking_manual_size = true;
   man_check->setChecked(false);
   std::optional<QString> width =
-      AskText(this, texts_.Text(266), texts_.Text(267) + ':', QStringLiteral("800"));
+      AskText(this, texts_.Text(text::kPictureFrameWidth),
+              texts_.Text(text::kFrameWidthPrompt) + ':', QStringLiteral("800"));
   std::optional<QString> height;
   if (width)
-    height = AskText(this, texts_.Text(268), texts_.Text(269) + ':', QStringLiteral("600"));
+    height = AskText(this, texts_.Text(text::kPictureFrameHeight),
+                     texts_.Text(text::kFrameHeightPrompt) + ':', QStringLiteral("600"));
   if (width && height) {
     if (std::optional<FrameEdits> answers = ManualSizeFromAnswers(*width, *height)) {
       state_.selection.SetFrameSize(QSize(ParseFrameDimension(answers->edit1).value(),

@@ -25,6 +25,7 @@
 #include "app/settings_tab.h"
 #include "app/skins.h"
 #include "app/start_page.h"
+#include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "core/ui/status_texts.h"
 #include "core/ui/url_opener.h"
@@ -327,7 +328,8 @@ void MainProgram::SelectLanguage(int index) {
   state_.language_name = language_names_[index];
   LoadLanguage();
   Run(hooks.assign_viewer_texts);
-  ShowMessage(this, texts_.Text(265), MessageType::kInformation, MessageButtons::kOk);
+  ShowMessage(this, texts_.Text(text::kLanguageInUse), MessageType::kInformation,
+              MessageButtons::kOk);
 }
 
 void MainProgram::PageChange() {
@@ -366,17 +368,19 @@ void MainProgram::ShowAboutUs() {
   AboutBox::Content content;
   auto* picture = findChild<QLabel*>(QStringLiteral("AboutImg"));
   content.image = picture ? picture->pixmap() : AppIconPixmap(48);
-  content.caption = texts_.Text(184) + QStringLiteral(" Velmora");
+  content.caption = texts_.Text(text::kAbout) + QStringLiteral(" Velmora");
   content.version = QString::fromLatin1(kInstalledVersion);
-  content.description = texts_.Text(181);
-  content.line2 = texts_.Text(182);
-  content.line3 = texts_.Text(183);
+  content.description = texts_.Text(text::kAboutDescription);
+  content.line2 = texts_.Text(text::kWebsite);
+  content.line3 = texts_.Text(text::kSupport);
   dialogs_.ShowAboutBox(content);
 }
 
 void MainProgram::ExitClick() {
   if (settings_tab_->show_warnings() &&
-      ShowMessage(this, texts_.Text(261) + QLatin1Char('\n') + texts_.Text(262),
+      ShowMessage(this,
+                  texts_.Text(text::kSettingsWillBeSaved) + QLatin1Char('\n') +
+                      texts_.Text(text::kExitQuestion),
                   MessageType::kConfirmation, MessageButtons::kYesNo) == kButtonNo) {
     return;
   }

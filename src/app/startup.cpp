@@ -14,6 +14,7 @@
 #include "app/settings_tab.h"
 #include "app/skins.h"
 #include "app/start_page.h"
+#include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "core/ui/roll_up_panel.h"
 #include "explorer/photo_info.h"
@@ -89,7 +90,7 @@ bool MainProgram::FormCreate() {
   // 22.
   Run(hooks.draw_label_preview);
   // 23.
-  prog_panel_->setText(texts_.Text(101));
+  prog_panel_->setText(texts_.Text(text::kReady));
   state_.startup_complete = true;
   return true;
 }

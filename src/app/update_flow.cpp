@@ -8,6 +8,7 @@
 #include "app/main_program.h"
 #include "app/update_signature.h"
 #include "core/ini_file.h"
+#include "core/text_ids.h"
 #include "core/ui/input_box.h"
 #include "core/ui/url_opener.h"
 
@@ -31,8 +32,9 @@ void MainProgram::ConnectWebUpdate() {
   connect(web_update_, &WebUpdate::AfterGetInfo, this, &MainProgram::AfterGetInfo);
   connect(web_update_, &WebUpdate::UpdateAvailable, this, &MainProgram::UpdateAvailable);
   connect(web_update_, &WebUpdate::BeforeDownload, this, [this](const QString& target) {
-    dialogs_.SetUpdateStatus(
-        QString(), QStringLiteral("%1: %2").arg(texts_.Text(237), QFileInfo(target).fileName()));
+    dialogs_.SetUpdateStatus(QString(),
+                             QStringLiteral("%1: %2").arg(texts_.Text(text::kDownloading),
+                                                          QFileInfo(target).fileName()));
     if (UpdateWindow* w = dialogs_.update_window()) w->first_button->setEnabled(false);
   });
   connect(web_update_, &WebUpdate::DownloadProgress, this, [this](qint64 received, qint64 total) {
@@ -43,7 +45,7 @@ void MainProgram::ConnectWebUpdate() {
     }
   });
   connect(web_update_, &WebUpdate::AfterDownload, this, [this](const QString& target) {
-    dialogs_.SetUpdateStatus(texts_.Text(236), QString());
+    dialogs_.SetUpdateStatus(texts_.Text(text::kDownloadComplete), QString());
     if (UpdateWindow* w = dialogs_.update_window()) w->gauge->setValue(0);
     OpenUrl(QUrl::fromLocalFile(target));
   });
@@ -71,7 +73,8 @@ void MainProgram::AfterGetInfo(bool ok, const QString& error) {
   if (!w) return;
   w->gauge->setValue(0);
   if (ok) {
-    dialogs_.SetUpdateStatus(texts_.Text(233), texts_.Text(234));
+    dialogs_.SetUpdateStatus(texts_.Text(text::kUpdateInfoReceived),
+                             texts_.Text(text::kLatestVersion));
   } else {
     // Saying "you have the latest version" here would report a failure as success.
     dialogs_.SetUpdateStatus(QStringLiteral("The update information could not be read"), error);
@@ -85,7 +88,8 @@ void MainProgram::AfterGetInfo(bool ok, const QString& error) {
 }
 
 void MainProgram::UpdateAvailable() {
-  dialogs_.SetUpdateStatus(texts_.Text(235), texts_.Text(228));
+  dialogs_.SetUpdateStatus(texts_.Text(text::kNewVersionAvailable),
+                           texts_.Text(text::kClickDownload));
   if (UpdateWindow* w = dialogs_.update_window()) w->first_button->setEnabled(true);
 }
 

@@ -1,6 +1,7 @@
 #include "batch/output_names.h"
 
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 
 namespace velmora {
 namespace {
@@ -129,17 +130,17 @@ std::optional<QString> OutputFileName(const QString& base, const QString& suffix
 }
 
 void SuffixFields::ApplyLanguage(const LanguageTexts& texts) {
-  left = texts.Text(78);
-  right = texts.Text(133);
-  top = texts.Text(156);
-  bottom = texts.Text(9);
-  l2p = texts.Text(166);
-  p2l = texts.Text(167);
-  longest = texts.Text(82);
-  shortest = texts.Text(143);
-  resize = texts.Text(132);
-  match = texts.Text(84);
-  framed = texts.Text(28);
+  left = texts.Text(text::kLeftSuffix);
+  right = texts.Text(text::kRightSuffix);
+  top = texts.Text(text::kTopSuffix);
+  bottom = texts.Text(text::kBottomSuffix);
+  l2p = texts.Text(text::kL2PSuffix);
+  p2l = texts.Text(text::kP2LSuffix);
+  longest = texts.Text(text::kLongSuffix);
+  shortest = texts.Text(text::kShortSuffix);
+  resize = texts.Text(text::kResizeSuffix);
+  match = texts.Text(text::kMatchSuffix);
+  framed = texts.Text(text::kFramedSuffix);
 }
 
 bool SuffixFields::SetByName(const QString& name, const QString& text) {

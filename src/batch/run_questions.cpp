@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "imaging/file_write.h"
 
 namespace velmora {
@@ -90,8 +91,8 @@ bool OverwriteProtocol::MayWrite(const QString& path, bool exists) {
   if (cancelled_) return false;
   if (!exists) return true;
   if (answer_ < 2) {
-    const QString text =
-        path + QLatin1Char(' ') + texts_.Text(243) + QLatin1Char('\n') + texts_.Text(244);
+    const QString text = path + QLatin1Char(' ') + texts_.Text(text::kAlreadyExists) +
+                         QLatin1Char('\n') + texts_.Text(text::kOverwriteQuestion);
     switch (questions_.Confirm(Question::kOverwriteTools, text, QuestionButtons::kYesNoCancelAll)) {
       case kAnswerYes:
         answer_ = 1;

@@ -1,6 +1,7 @@
 #include "core/frame_catalogue.h"
 
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "imaging/codec.h"
 
 namespace velmora {
@@ -124,11 +125,11 @@ FrameSummary UpdateFrameSummary(const LanguageTexts& texts, const QString& make,
                                 const QString& model, const FrameEdits& edits,
                                 const QString& photo_folder) {
   FrameSummary s;
-  s.my_frame_lbl = texts.Text(85) + QLatin1Char(':');
+  s.my_frame_lbl = texts.Text(text::kPictureFrame) + QLatin1Char(':');
   s.make_lbl = make;
-  s.my_model_lbl = texts.Text(86) + QLatin1Char(':');
+  s.my_model_lbl = texts.Text(text::kModel) + QLatin1Char(':');
   s.model_lbl = model;
-  s.my_size_lbl = texts.Text(87) + QLatin1Char(':');
+  s.my_size_lbl = texts.Text(text::kScreenSize) + QLatin1Char(':');
   s.size_lbl = edits.edit1 + QStringLiteral(" x ") + edits.edit2 + QStringLiteral(" pix");
   s.my_folder_lbl = photo_folder;
   return s;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/ini_file.h"
+#include "core/text_ids.h"
 
 namespace velmora {
 namespace {
@@ -269,16 +270,17 @@ std::vector<ControlAssignment> ControlAssignments(const LanguageTexts& texts, co
     auto caption = [&](const char* object, const QString& text) {
       out.push_back({form, QString::fromLatin1(object), ControlTextKind::kCaption, text});
     };
-    caption("GroupBox9", texts.Text(38) + QStringLiteral(" & ") + texts.Text(73));
-    caption("Label44", texts.Text(58) + QLatin1Char(':'));
-    caption("Label45", texts.Text(59) + QLatin1Char(':'));
+    caption("GroupBox9",
+            texts.Text(text::kPhotoFX) + QStringLiteral(" & ") + texts.Text(text::kColorFilters));
+    caption("Label44", texts.Text(text::kMyPictureFrame) + QLatin1Char(':'));
+    caption("Label45", texts.Text(text::kStartFolder) + QLatin1Char(':'));
     out.push_back({form, QStringLiteral("Edit3"), ControlTextKind::kEditText,
-                   texts.Text(17) + QLatin1Char(' ')});
+                   texts.Text(text::kPreText) + QLatin1Char(' ')});
     out.push_back({form, QStringLiteral("Edit4"), ControlTextKind::kEditText,
-                   QLatin1Char(' ') + texts.Text(18)});
+                   QLatin1Char(' ') + texts.Text(text::kPostText)});
     out.push_back({form, QStringLiteral("ComboBox1"), ControlTextKind::kListEntries,
-                   texts.Text(277) + QLatin1Char('\n') + texts.Text(278) + QLatin1Char('\n') +
-                       texts.Text(279)});
+                   texts.Text(text::kAsOriginal) + QLatin1Char('\n') + texts.Text(text::kNormal43) +
+                       QLatin1Char('\n') + texts.Text(text::kWidescreen)});
   }
   return out;
 }

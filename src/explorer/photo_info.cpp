@@ -6,6 +6,7 @@
 
 #include "core/language_texts.h"
 #include "core/rounding.h"
+#include "core/text_ids.h"
 #include "imaging/codec.h"
 #include "imaging/metadata.h"
 
@@ -112,7 +113,8 @@ QString DateSourceText(const LanguageTexts& t, DateSource source) {
 }
 
 QString ShootingDateCaption(const LanguageTexts& t, DateSource source) {
-  return t.Text(112) + QStringLiteral(" (") + DateSourceText(t, source) + QLatin1Char(')');
+  return t.Text(text::kShootingDate) + QStringLiteral(" (") + DateSourceText(t, source) +
+         QLatin1Char(')');
 }
 
 QString GpsLine(bool has_gps) {
@@ -125,9 +127,9 @@ QStringList InfoLines(const LanguageTexts& t, const PhotoFacts& f) {
   lines << line(108, QFileInfo(f.path).fileName());
   lines << line(109, f.has_exif ? f.make : QString());
   lines << line(110, f.has_exif ? f.model : QString());
-  lines << FileSizeText(t.Text(111), f.size);
+  lines << FileSizeText(t.Text(text::kSize), f.size);
   lines << GpsLine(f.has_gps);
-  lines << t.Text(116) + QLatin1Char(':');
+  lines << t.Text(text::kFileDate) + QLatin1Char(':');
   lines << line(113, f.file_date.left(10));
   lines << line(114, f.file_date.mid(11, 8));
   if (f.date_source == DateSource::kXmp || f.date_source == DateSource::kFileName) {
@@ -135,9 +137,9 @@ QStringList InfoLines(const LanguageTexts& t, const PhotoFacts& f) {
     lines << line(113, f.shooting_date.left(10));
     lines << line(114, f.shooting_date.mid(11, 8));
   } else if (f.date_time_original.isEmpty()) {
-    lines << t.Text(115) << QString() << QString();
+    lines << t.Text(text::kNoShootingDate) << QString() << QString();
   } else {
-    lines << t.Text(112) + QLatin1Char(':');
+    lines << t.Text(text::kShootingDate) + QLatin1Char(':');
     lines << line(113, f.date_time_original.left(10));
     lines << line(114, f.date_time_original.mid(11, 8));
   }

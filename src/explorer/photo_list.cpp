@@ -13,6 +13,7 @@
 #include <numeric>
 
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "imaging/codec.h"
 
 namespace velmora {
@@ -111,10 +112,10 @@ QStringList SummaryLines(const LanguageTexts& t, int count, const ShootingSummar
                          const QLocale& locale) {
   const QString pattern = QStringLiteral("d mmm yyyy");
   const QString sep = QStringLiteral(": ");
-  return {t.Text(104) + sep + QString::number(count),
-          t.Text(105) + sep + FormatDayNumber(pattern, s.first_shoot, locale),
-          t.Text(106) + sep + FormatDayNumber(pattern, s.last_shoot, locale),
-          t.Text(107) + sep + QString::number(s.day_span)};
+  return {t.Text(text::kPhotoCount) + sep + QString::number(count),
+          t.Text(text::kFirstShoot) + sep + FormatDayNumber(pattern, s.first_shoot, locale),
+          t.Text(text::kLastShoot) + sep + FormatDayNumber(pattern, s.last_shoot, locale),
+          t.Text(text::kDaysSpan) + sep + QString::number(s.day_span)};
 }
 
 std::vector<int> SortOrder(const std::vector<PhotoFacts>& photos, PhotoSortKey key) {

@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <mutex>
 
+#include "core/text_ids.h"
 #include "imaging/codec.h"
 #include "imaging/formats.h"
 #include "imaging/jpeg_quality.h"
@@ -64,9 +65,9 @@ OperationResult RotatePhoto(const QString& path, RotateCommand command, bool los
   const int degrees = ClockwiseDegrees(command);
   const bool dot_jpg = QFileInfo(path).suffix().toLower() == QLatin1String("jpg");
   if (lossless_allowed && dot_jpg) {
-    if (!Changeable(path, &refusal, 248)) return refusal;
+    if (!Changeable(path, &refusal, text::kRotationNotLossless)) return refusal;
     LosslessResult lr = LosslessRotateJpeg(path, degrees);
-    if (!lr.ok) return Failed(lr.error, 248);
+    if (!lr.ok) return Failed(lr.error, text::kRotationNotLossless);
     OperationResult r = Done();
     r.lossless = true;
     r.trimmed = lr.trimmed;
@@ -118,9 +119,10 @@ OperationResult SetShootingDate(const QString& path, const QString& exif_text) {
 
 OperationResult UpdateThumbnail(const QString& path) {
   OperationResult refusal;
-  if (!Changeable(path, &refusal, 250)) return refusal;
+  if (!Changeable(path, &refusal, text::kIsReadOnly)) return refusal;
   QString error;
-  if (!RebuildExifThumbnail(path, QImage(), InPlaceOptions(), &error)) return Failed(error, 251);
+  if (!RebuildExifThumbnail(path, QImage(), InPlaceOptions(), &error))
+    return Failed(error, text::kExifThumbnailNotUpdated);
   return Done();
 }
 

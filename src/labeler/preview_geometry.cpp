@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/rounding.h"
+#include "core/text_ids.h"
 #include "imaging/resample.h"
 
 namespace velmora {
@@ -107,7 +108,8 @@ LabelPanelLayout LayoutLabelPanel(QSize preview_size, QSize parent_size) {
 }
 
 int OrientationTextNumber(QSize preview_size) {
-  return preview_size.height() < preview_size.width() ? 141 : 142;
+  return preview_size.height() < preview_size.width() ? text::kLandscapePicturesOnly
+                                                      : text::kPortraitPicturesOnly;
 }
 
 QImage DrawBoundBox(QSize preview_size, const FrameArea& area, int clip) {

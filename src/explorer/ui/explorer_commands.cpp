@@ -15,6 +15,7 @@
 #include "core/app_state.h"
 #include "core/dates.h"
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "explorer/ui/explorer_tab.h"
 #include "explorer/ui/new_date.h"
@@ -161,8 +162,8 @@ void ExplorerTab::MultiViewDblClick(const QString& file) {
 }
 
 void ExplorerTab::AssignViewerTexts() {
-  viewer_->SetTexts(T().Text(172), T().Text(173), T().Text(174));
-  new_date_->cancel_button->setText(T().Text(177));
+  viewer_->SetTexts(T().Text(text::kZoom), T().Text(text::kFit), T().Text(text::kPhotoViewer));
+  new_date_->cancel_button->setText(T().Text(text::kCancel));
 }
 
 void ExplorerTab::RunOperation(std::function<OperationResult()> work,
@@ -182,7 +183,7 @@ void ExplorerTab::ReloadThumbnail(int index) {
 
 void ExplorerTab::RotatePicture(RotateCommand command) {
   if (hover_ < 0 || operation_running_ || !CurrentInRange()) return;
-  const QString text = T().Text(212);
+  const QString text = T().Text(text::kRotatingWait);
   ShowInfoBox(text + QStringLiteral("..."), 6 * static_cast<int>(text.size()) + 30, 45);
   const int index = state_.selection.current();
   const QString path = PhotoAt(index);
@@ -191,7 +192,10 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
                [this, index, path](const OperationResult& r) {
                  CloseInfoBox();
                  if (!r.ok) {
-                   ShowMessage(this, r.message_text == 248 ? T().Text(248) : r.error,
+                   ShowMessage(this,
+                               r.message_text == text::kRotationNotLossless
+                                   ? T().Text(text::kRotationNotLossless)
+                                   : r.error,
                                MessageType::kError, MessageButtons::kOk);
                    return;
                  }
@@ -250,21 +254,22 @@ void ExplorerTab::UpdateThumbnail(bool from_preview) {
   if (!CurrentInRange() || !QFileInfo(PhotoAt(state_.selection.current())).isFile()) return;
   const int index = state_.selection.current();
   const QString path = PhotoAt(index);
-  RunOperation([path] { return velmora::UpdateThumbnail(path); },
-               [this, index, path](const OperationResult& r) {
-                 if (!r.ok && r.message_text == 250) {
-                   ShowMessage(this,
-                               QFileInfo(path).fileName() + QLatin1Char(' ') + T().Text(250) +
-                                   QLatin1Char('\n') + T().Text(251),
-                               MessageType::kInformation, MessageButtons::kOk);
-                   return;
-                 }
-                 if (!r.ok) {
-                   ShowMessage(this, T().Text(251) + QLatin1Char('\n') + r.error,
-                               MessageType::kError, MessageButtons::kOk);
-                 }
-                 if (PhotoAt(index) == path) ReloadThumbnail(index);
-               });
+  RunOperation(
+      [path] { return velmora::UpdateThumbnail(path); },
+      [this, index, path](const OperationResult& r) {
+        if (!r.ok && r.message_text == text::kIsReadOnly) {
+          ShowMessage(this,
+                      QFileInfo(path).fileName() + QLatin1Char(' ') + T().Text(text::kIsReadOnly) +
+                          QLatin1Char('\n') + T().Text(text::kExifThumbnailNotUpdated),
+                      MessageType::kInformation, MessageButtons::kOk);
+          return;
+        }
+        if (!r.ok) {
+          ShowMessage(this, T().Text(text::kExifThumbnailNotUpdated) + QLatin1Char('\n') + r.error,
+                      MessageType::kError, MessageButtons::kOk);
+        }
+        if (PhotoAt(index) == path) ReloadThumbnail(index);
+      });
 }
 
 void ExplorerTab::UpdateAllThumbnails() {
@@ -296,7 +301,8 @@ void ExplorerTab::UpdateAllThumbnails() {
         if (QProgressBar* g = Gauge()) g->setValue(0);
         if (failures > 0) {
           ShowMessage(this,
-                      QString::number(failures) + T().Text(252) + QLatin1Char('\n') + T().Text(253),
+                      QString::number(failures) + T().Text(text::kThumbnailsNotUpdated) +
+                          QLatin1Char('\n') + T().Text(text::kOnlyWritableJpegs),
                       MessageType::kInformation, MessageButtons::kOk);
         }
         Q_EMIT operationFinished();
@@ -307,7 +313,9 @@ void ExplorerTab::RemoveEXIFData(bool from_preview) {
   if (operation_running_) return;
   if (from_preview) UseFileListIndex();
   if (!CurrentInRange()) return;
-  if (ShowMessage(this, T().Text(249) + QLatin1Char('\n') + T().Text(242),
+  if (ShowMessage(this,
+                  T().Text(text::kExifWillBeRemoved) + QLatin1Char('\n') +
+                      T().Text(text::kContinueQuestion),
                   MessageType::kConfirmation, MessageButtons::kYesNo) != kButtonYes) {
     return;
   }

@@ -17,6 +17,7 @@
 #include "core/app_state.h"
 #include "core/dates.h"
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "core/ui/run_time_dialogs.h"
 #include "explorer/ui/folder_views.h"
@@ -133,7 +134,7 @@ void ExplorerTab::OpenFolderAt(const QString& folder, bool add_mode) {
   if (!state_.startup_complete) return;
   state_.photo_folder = folder;
   PointExplorerAt(folder);
-  SetStatus(QLatin1Char(' ') + T().Text(102) + QStringLiteral("..."));
+  SetStatus(QLatin1Char(' ') + T().Text(text::kLoadingPhotos) + QStringLiteral("..."));
   add_mode_ = add_mode;
   opening_folder_ = true;
   LoadPhotoList();
@@ -172,7 +173,7 @@ void ExplorerTab::SetListViewMode(int mode) {
 }
 
 void ExplorerTab::LoadPhotoList() {
-  SetStatus(QLatin1Char(' ') + T().Text(102) + QStringLiteral("..."));
+  SetStatus(QLatin1Char(' ') + T().Text(text::kLoadingPhotos) + QStringLiteral("..."));
   const int generation = ++load_generation_;
   keep_listing_->store(false);  // a listing still running is stopped; its result is ignored
   facts_watcher_->cancel();
@@ -275,12 +276,12 @@ void ExplorerTab::FinishLoad() {
     Q_EMIT labelerPhotoChosen(current);
     SelectThumbnail(0);
     Q_EMIT listSizeChanged(state_.selection.last_index());
-    SetStatus(T().Text(101));
+    SetStatus(T().Text(text::kReady));
   }
   if (opening_folder_) {
     opening_folder_ = false;
     Q_EMIT folderOpened();
-    SetStatus(T().Text(101));
+    SetStatus(T().Text(text::kReady));
   }
   add_mode_ = false;
   if (loader_->idle()) MultiViewAllDisplayed();
@@ -296,7 +297,7 @@ void ExplorerTab::MultiViewAllDisplayed() {
   if (load_running_) return;
   if (QProgressBar* gauge = Gauge()) gauge->setValue(0);
   multi_view_->unsetCursor();
-  if (state_.selection.last_index() >= 0) SetStatus(T().Text(101));
+  if (state_.selection.last_index() >= 0) SetStatus(T().Text(text::kReady));
 }
 
 void ExplorerTab::RefreshViewer() {
@@ -325,7 +326,7 @@ void ExplorerTab::SortMultiView(PhotoSortKey key) {
     pending_sort_ = static_cast<int>(key);  // sorted once the photos' facts are in
     return;
   }
-  const QString text = T().Text(211);
+  const QString text = T().Text(text::kSortingWait);
   ShowInfoBox(text + QStringLiteral("..."), 6 * static_cast<int>(text.size()) + 50, 55);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -361,7 +362,9 @@ void ExplorerTab::DeletePicture() {
   const QModelIndex selected = multi_view_->currentIndex();
   if (!selected.isValid() || state_.selection.last_index() < 0) return;
   if (preferences_.confirm_delete() &&
-      ShowMessage(this, T().Text(264) + QLatin1Char('\n') + T().Text(242),
+      ShowMessage(this,
+                  T().Text(text::kRemovedFromViewer) + QLatin1Char('\n') +
+                      T().Text(text::kContinueQuestion),
                   MessageType::kConfirmation, MessageButtons::kYesNo) != kButtonYes) {
     return;
   }
@@ -407,11 +410,11 @@ void ExplorerTab::ShowPictureData() {
   if (!CurrentInRange()) return;
   const PhotoFacts& facts = EnsureFacts(state_.selection.current());
   if (QProgressBar* gauge = Gauge()) {
-    gauge->setFormat(T().Text(271) + QStringLiteral(": ") + ShortenPath(facts.path));
+    gauge->setFormat(T().Text(text::kFileCaption) + QStringLiteral(": ") + ShortenPath(facts.path));
     gauge->setTextVisible(true);
   }
   Q_EMIT photoDescribed(QStringLiteral(" %1: %2 (%3 x %4 px)")
-                            .arg(T().Text(161), QFileInfo(facts.path).fileName())
+                            .arg(T().Text(text::kAddNewArtwork), QFileInfo(facts.path).fileName())
                             .arg(facts.pixels.width())
                             .arg(facts.pixels.height()));
   info_->clear();
@@ -432,7 +435,7 @@ void ExplorerTab::GetFileInfo(const QString& file) {
   }));
   const PhotoFacts facts = ReadPhotoFacts(file, DateRule());
   if (QProgressBar* gauge = Gauge()) {
-    gauge->setFormat(T().Text(271) + QStringLiteral(": ") + ShortenPath(file));
+    gauge->setFormat(T().Text(text::kFileCaption) + QStringLiteral(": ") + ShortenPath(file));
     gauge->setTextVisible(true);
   }
   info_->clear();

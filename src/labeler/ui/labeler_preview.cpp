@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "explorer/photo_list.h"
 #include "imaging/codec.h"
@@ -78,7 +79,9 @@ bool LabelerTab::PreparePreview() {
   }
   const bool warn = preferences_.show_warnings();
   if (prepared.smaller_than_frame && warn) {
-    ShowMessage(this, texts_.Text(245) + QLatin1Char('\n') + texts_.Text(246),
+    ShowMessage(this,
+                texts_.Text(text::kSmallerThanFrame) + QLatin1Char('\n') +
+                    texts_.Text(text::kWillBeEnlarged),
                 MessageType::kInformation, MessageButtons::kOk);
   }
   return true;

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
@@ -60,7 +61,7 @@ void LabelerTab::StartLabeling() {
       AnyLabelingOutputExists(options), options.this_picture_only, texts_, questions_);
   if (!overwrite.proceed) return;
 
-  SetStatus(QLatin1Char(' ') + texts_.Text(103) + QStringLiteral("..."));
+  SetStatus(QLatin1Char(' ') + texts_.Text(text::kLabelingPhotos) + QStringLiteral("..."));
   start_button_->setEnabled(false);
   time_label_->show();
 
@@ -68,9 +69,9 @@ void LabelerTab::StartLabeling() {
   for (const LabelingPhoto& photo : options.photos) file_names << FileNameOf(photo.path);
   auto job = std::make_shared<Job>(std::move(options), overwrite.overwrite_all);
   RunRequest request;
-  request.caption1 = texts_.Text(271) + QLatin1Char(':');
-  request.caption2 = texts_.Text(272) + QLatin1Char(':');
-  request.caption3 = texts_.Text(273) + QLatin1Char(':');
+  request.caption1 = texts_.Text(text::kFileCaption) + QLatin1Char(':');
+  request.caption2 = texts_.Text(text::kFromCaption) + QLatin1Char(':');
+  request.caption3 = texts_.Text(text::kToCaption) + QLatin1Char(':');
   request.source_folder = state_.photo_folder;
   request.save_folder = state_.save_folder;
   request.last_index = photos->LastPhotoIndex();
@@ -100,7 +101,7 @@ RunController& LabelerTab::Runs() {
     runs_->add_dump_line = services_.add_dump_line;
     connect(runs_.get(), &RunController::finished, this, [this] { FinishLabeling(); });
     connect(runs_.get(), &RunController::remainingChanged, this, [this](int seconds) {
-      time_label_->setText(RemainingTimeText(texts_.Text(75), seconds));
+      time_label_->setText(RemainingTimeText(texts_.Text(text::kRemainingTime), seconds));
     });
   }
   return *runs_;
@@ -110,7 +111,7 @@ void LabelerTab::FinishLabeling() {
   if (job_) last_summary_ = job_->summary;
   job_.reset();
   time_label_->hide();
-  SetStatus(texts_.Text(101));
+  SetStatus(texts_.Text(text::kReady));
   start_button_->setEnabled(true);
   if (!last_summary_.error.isEmpty()) {
     ShowMessage(this, last_summary_.error, MessageType::kError, MessageButtons::kOk);

@@ -20,6 +20,7 @@
 
 #include "app/shell_hooks.h"
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "core/ui/panel_column.h"
 #include "core/ui/roll_up_panel.h"
 #include "core/ui/run_controller.h"
@@ -130,7 +131,7 @@ LabelerTab::LabelerTab(AppState& state, const LanguageTexts& texts, const Prefer
       texts_(texts),
       preferences_(preferences),
       services_(std::move(services)),
-      questions_(this, [this] { return texts_.Text(160); }) {
+      questions_(this, [this] { return texts_.Text(text::kSelectFolder); }) {
   if (!services_.Complete()) qFatal("LabelerTab: a service is missing");
   setObjectName(QStringLiteral("LabelerTab"));
   BuildControls();

@@ -20,6 +20,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include "core/language_texts.h"
+#include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "core/ui/panel_column.h"
 #include "core/ui/roll_up_panel.h"
@@ -81,7 +82,7 @@ ToolsTab::ToolsTab(AppState& state, const LanguageTexts& texts, const Preference
       texts_(texts),
       preferences_(preferences),
       services_(std::move(services)),
-      questions_(this, [this] { return texts_.Text(160); }) {
+      questions_(this, [this] { return texts_.Text(text::kSelectFolder); }) {
   if (!services_.Complete()) qFatal("ToolsTab: a service is missing");
   setObjectName(QStringLiteral("ToolsTab"));
   BuildControls();
@@ -333,14 +334,14 @@ QString ToolsTab::LabelDateText(DayNumber date) const {
 void ToolsTab::FNamEditChange() {
   const QString path = view_->PhotoAt(state_.selection.current());
   if (path.isEmpty()) {
-    new_name_label_->setText(texts_.Text(90) + QStringLiteral(": "));
+    new_name_label_->setText(texts_.Text(text::kNewName) + QStringLiteral(": "));
     return;
   }
   // The preview shows the name the run will give this photo, so {d} is the photo's own date
   // (today's date would promise a name the run never writes). The name preview doubles '&'
   // for a label that would take it as a shortcut mark; this label shows its text as it stands.
-  QString text =
-      NamePreviewText(texts_.Text(90), Rename(), path, LabelDateText(RenameDate(path, DateRule())));
+  QString text = NamePreviewText(texts_.Text(text::kNewName), Rename(), path,
+                                 LabelDateText(RenameDate(path, DateRule())));
   new_name_label_->setText(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
@@ -385,7 +386,7 @@ void ToolsTab::ResetSort() { sort_items_[static_cast<int>(ToolsSortKey::kName)]-
 
 void ToolsTab::SortToolsView(ToolsSortKey key) {
   sort_items_[static_cast<int>(key)]->setChecked(true);
-  const QString wait = texts_.Text(211);
+  const QString wait = texts_.Text(text::kSortingWait);
   InfoBox* box = Dialogs().ShowInfoBox(wait + QStringLiteral("..."), InfoBoxWidth(wait, 50), 55);
   QApplication::processEvents();
   std::vector<ToolsViewEntry> entries = view_->ReadEntries(DateRule());
@@ -398,7 +399,8 @@ void ToolsTab::ProcessImages(bool selected_only) {
   if (running()) return;
   const QStringList run_list = selected_only ? view_->SelectedInSelectionOrder() : view_->Photos();
   if (run_list.isEmpty()) {
-    ShowMessage(this, texts_.Text(259), MessageType::kInformation, MessageButtons::kOk);
+    ShowMessage(this, texts_.Text(text::kSelectPicturesFirst), MessageType::kInformation,
+                MessageButtons::kOk);
     return;
   }
   ToolOptions options = CropAndResizeChoices();
@@ -433,9 +435,9 @@ void ToolsTab::ProcessImages(bool selected_only) {
       std::make_shared<Job>(this, questions_, texts_, std::move(settings), state_.keep_running);
   job->run_list = run_list;
   RunRequest request;
-  request.caption1 = texts_.Text(271) + QLatin1Char(':');
-  request.caption2 = texts_.Text(272) + QLatin1Char(':');
-  request.caption3 = texts_.Text(273) + QLatin1Char(':');
+  request.caption1 = texts_.Text(text::kFileCaption) + QLatin1Char(':');
+  request.caption2 = texts_.Text(text::kFromCaption) + QLatin1Char(':');
+  request.caption3 = texts_.Text(text::kToCaption) + QLatin1Char(':');
   request.source_folder = state_.photo_folder;
   request.save_folder = state_.save_folder;
   request.last_index = count - 1;
@@ -459,8 +461,10 @@ void ToolsTab::ProcessImages(bool selected_only) {
 }
 
 void ToolsTab::ShowFrameSize(QSize frame) {
-  resize_options_[4]->setText(
-      QStringLiteral("%1 (%2 x %3)").arg(texts_.Text(130)).arg(frame.width()).arg(frame.height()));
+  resize_options_[4]->setText(QStringLiteral("%1 (%2 x %3)")
+                                  .arg(texts_.Text(text::kMatchFrame))
+                                  .arg(frame.width())
+                                  .arg(frame.height()));
 }
 
 RunController& ToolsTab::Runs() {
@@ -469,7 +473,7 @@ RunController& ToolsTab::Runs() {
     runs_->add_dump_line = services_.add_dump_line;
     connect(runs_.get(), &RunController::finished, this, [this] { FinishRun(); });
     connect(runs_.get(), &RunController::remainingChanged, this, [this](int seconds) {
-      label67_->setText(RemainingTimeText(texts_.Text(75), seconds));
+      label67_->setText(RemainingTimeText(texts_.Text(text::kRemainingTime), seconds));
     });
   }
   return *runs_;
