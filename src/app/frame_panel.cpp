@@ -10,6 +10,7 @@
 #include "core/text_ids.h"
 #include "core/ui/input_box.h"
 #include "core/ui/message_box.h"
+#include "imaging/defaults.h"
 
 namespace velmora {
 
@@ -34,9 +35,9 @@ FramePanel::FramePanel(AppState& state, const FrameCatalogue& catalogue, const L
   model_box->setObjectName(QStringLiteral("ModelBox"));
   man_check = new QCheckBox(QStringLiteral(" Manual size:"), this);
   man_check->setObjectName(QStringLiteral("ManCheck"));
-  edit1 = new QLineEdit(QStringLiteral("800"), this);
+  edit1 = new QLineEdit(QString::number(kDefaultFrameWidth), this);
   edit1->setObjectName(QStringLiteral("Edit1"));
-  edit2 = new QLineEdit(QStringLiteral("600"), this);
+  edit2 = new QLineEdit(QString::number(kDefaultFrameHeight), this);
   edit2->setObjectName(QStringLiteral("Edit2"));
   for (QLineEdit* e : {edit1, edit2}) {
     e->setMaximumWidth(56);
@@ -126,11 +127,12 @@ void FramePanel::SetManualFrameSize() {
   man_check->setChecked(false);
   std::optional<QString> width =
       AskText(this, texts_.Text(text::kPictureFrameWidth),
-              texts_.Text(text::kFrameWidthPrompt) + ':', QStringLiteral("800"));
+              texts_.Text(text::kFrameWidthPrompt) + ':', QString::number(kDefaultFrameWidth));
   std::optional<QString> height;
   if (width)
-    height = AskText(this, texts_.Text(text::kPictureFrameHeight),
-                     texts_.Text(text::kFrameHeightPrompt) + ':', QStringLiteral("600"));
+    height =
+        AskText(this, texts_.Text(text::kPictureFrameHeight),
+                texts_.Text(text::kFrameHeightPrompt) + ':', QString::number(kDefaultFrameHeight));
   if (width && height) {
     if (std::optional<FrameEdits> answers = ManualSizeFromAnswers(*width, *height)) {
       state_.selection.SetFrameSize(QSize(ParseFrameDimension(answers->edit1).value(),

@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "imaging/defaults.h"
+
 namespace velmora {
 namespace {
 
@@ -104,8 +106,8 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   jg->setVerticalSpacing(4);
   jpg_quality_bar_ = Named(new QSlider(Qt::Horizontal, jpeg), "JpgQualityBar");
   jpg_quality_bar_->setRange(0, 100);
-  jpg_quality_bar_->setValue(85);
-  jpg_lbl_ = Named(new QLabel(QStringLiteral("85 %"), jpeg), "JPGLbl");
+  jpg_quality_bar_->setValue(kDefaultJpegQuality);
+  jpg_lbl_ = Named(new QLabel(QStringLiteral("%1 %").arg(kDefaultJpegQuality), jpeg), "JPGLbl");
   jpg_lbl_->setMinimumWidth(44);
   jpg_lbl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   keep_exif_box_ = check(jpeg, "KeepEXIFBox", "Keep EXIF data");

@@ -14,6 +14,7 @@
 #include "explorer/photo_list.h"
 #include "explorer/photo_operations.h"
 #include "gps/gps_data.h"
+#include "imaging/defaults.h"
 #include "imaging/metadata.h"
 
 namespace velmora::cli {
@@ -302,7 +303,7 @@ int GpsCommand(const CliContext& ctx, const QStringList& args) {
     ctx.Error(QStringLiteral("gps: '%1' is not LAT,LON in decimal degrees").arg(set));
     return kExitUsage;
   }
-  int quality = 85;
+  int quality = kDefaultJpegQuality;
   if (!in_place) {
     if (!ctx.RequireInstallation()) return kExitUsage;
     quality = LoadSettings(IniFile(ctx.folders.SettingsFile()), QString()).jpeg_quality;

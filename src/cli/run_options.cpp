@@ -10,6 +10,7 @@
 #include "cli/command_table.h"
 #include "core/frame_catalogue.h"
 #include "core/ini_file.h"
+#include "imaging/defaults.h"
 
 namespace velmora::cli {
 
@@ -116,7 +117,7 @@ std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
     return std::nullopt;
   }
   // The stored choice, restored as start-up does: make, model, then the manual size.
-  FrameEdits edits{QStringLiteral("800"), QStringLiteral("600")};
+  FrameEdits edits{QString::number(kDefaultFrameWidth), QString::number(kDefaultFrameHeight)};
   QStringList models = ModelsOfMake(catalogue, settings.make);
   if (settings.model < models.size()) {
     FillModelsResult filled = FillModels(catalogue, models[settings.model], false, edits, true);

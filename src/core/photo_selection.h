@@ -4,6 +4,8 @@
 #include <QSize>
 #include <functional>
 
+#include "imaging/defaults.h"
+
 namespace velmora {
 
 // The photo the whole window works on: the size of the photo list, the current photo, the
@@ -46,7 +48,7 @@ class PhotoSelection : public QObject {
  private:
   int current_ = 0;
   int last_index_ = 0;
-  QSize frame_size_{800, 600};
+  QSize frame_size_ = kDefaultFrameSize;
   int labeler_photo_ = -1;
   bool labeler_stale_ = true;
 };

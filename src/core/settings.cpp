@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/folders.h"
+#include "imaging/defaults.h"
 
 namespace velmora {
 namespace {
@@ -42,8 +43,8 @@ Settings LoadSettings(const IniFile& ini, const QString& my_documents) {
   s.confirm_delete = ini.ReadBool(kSettings, QStringLiteral("Confirm delete"), true);
   s.explorer_type = ini.ReadBool(kSettings, QStringLiteral("Explorer type"), false);
   s.autoselect = ini.ReadBool(kSettings, QStringLiteral("Autoselect"), true);
-  s.jpeg_quality =
-      std::clamp(ini.ReadInteger(kSettings, QStringLiteral("JPEG quality"), 85), 0, 100);
+  s.jpeg_quality = std::clamp(
+      ini.ReadInteger(kSettings, QStringLiteral("JPEG quality"), kDefaultJpegQuality), 0, 100);
   s.keep_exif = ini.ReadBool(kSettings, QStringLiteral("Keep EXIF"), true);
   s.lossless = ini.ReadBool(kSettings, QStringLiteral("Lossless"), true);
 
@@ -83,10 +84,10 @@ Settings LoadSettings(const IniFile& ini, const QString& my_documents) {
   s.model = index("Model");
   s.manual_size = ini.ReadBool(kSettings, QStringLiteral("ManualSize"), false);
   if (s.manual_size) {
-    s.manual_width =
-        ini.ReadString(kSettings, QStringLiteral("ManualWidth"), QStringLiteral("800"));
-    s.manual_height =
-        ini.ReadString(kSettings, QStringLiteral("ManualHeight"), QStringLiteral("600"));
+    s.manual_width = ini.ReadString(kSettings, QStringLiteral("ManualWidth"),
+                                    QString::number(kDefaultFrameWidth));
+    s.manual_height = ini.ReadString(kSettings, QStringLiteral("ManualHeight"),
+                                     QString::number(kDefaultFrameHeight));
   }
   return s;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/ini_file.h"
+#include "imaging/defaults.h"
 
 namespace velmora {
 
@@ -23,7 +24,7 @@ struct Settings {
   bool confirm_delete = true;
   bool explorer_type = false;
   bool autoselect = true;
-  int jpeg_quality = 85;  // 0..100
+  int jpeg_quality = kDefaultJpegQuality;  // 0..100
   bool keep_exif = true;
   bool lossless = true;
   ResampleChoice resample = ResampleChoice::kQuality;
@@ -39,8 +40,8 @@ struct Settings {
   int make = 0;   // absolute value of the stored number
   int model = 0;  // absolute value of the stored number
   bool manual_size = false;
-  QString manual_width = QStringLiteral("800");
-  QString manual_height = QStringLiteral("600");
+  QString manual_width = QString::number(kDefaultFrameWidth);
+  QString manual_height = QString::number(kDefaultFrameHeight);
   // Written at exit, never read: the style buttons start as the window gives them.
   bool font_bold = false;
   bool font_italic = false;

@@ -7,6 +7,7 @@
 
 #include "core/text_ids.h"
 #include "imaging/codec.h"
+#include "imaging/defaults.h"
 #include "imaging/formats.h"
 #include "imaging/jpeg_quality.h"
 #include "imaging/lossless.h"
@@ -16,7 +17,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kDefaultQuality = 85;  // for a JPEG whose tables cannot be read
+constexpr int kDefaultQuality = kDefaultJpegQuality;  // for a JPEG whose tables cannot be read
 
 OperationResult Failed(const QString& error, int message_text = 0) {
   OperationResult r;

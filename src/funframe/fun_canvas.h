@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+#include "imaging/defaults.h"
+
 namespace velmora {
 
 // The four resource collections; codes below 3 cover the whole canvas.
@@ -64,8 +66,8 @@ QPoint ViewToCanvas(QPointF view_point, QSizeF view_size, QSize canvas);
 struct LoadRequest {
   QString path;
   LoadMode mode = LoadMode::kFrame;
-  QSize frame_size{800, 600};  // the picture frame's size, either orientation
-  QSize target_override;       // a snapshot's video size (mode kFrame)
+  QSize frame_size = kDefaultFrameSize;  // the picture frame's size, either orientation
+  QSize target_override;                 // a snapshot's video size (mode kFrame)
   bool show_warnings = true;
   int filter_strength = 64;  // alpha of the filter layer after the rebuild
   // Asked before anything changes when the photo is much smaller than the target; false

@@ -13,6 +13,7 @@
 
 #include "funframe/fun_canvas.h"
 #include "funframe/text_objects.h"
+#include "imaging/defaults.h"
 
 namespace velmora {
 
@@ -32,7 +33,7 @@ QImage ComposeFunFrame(const FunCanvas& canvas, const std::vector<TextObject>& t
 struct SaveRequest {
   QString chosen_path;  // as the dialog returned it
   SaveFilter filter = SaveFilter::kAll;
-  int jpeg_quality = 85;  // 0 counts as 1
+  int jpeg_quality = kDefaultJpegQuality;  // 0 counts as 1
   // Asked with the final path (after the filter settled its extension) when it exists.
   std::function<bool(const QString&)> confirm_overwrite;
   // For a picture without a source photo file (a snapshot): the camera's name and the clock.

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "imaging/defaults.h"
 #include "imaging/metadata.h"
 
 namespace velmora {
@@ -47,7 +48,7 @@ struct SaveGpsRequest {
   QString longitude_text;
   bool in_place = false;
   QString suffix = QStringLiteral("_GPS");
-  int jpeg_quality = 85;
+  int jpeg_quality = kDefaultJpegQuality;
 };
 enum class GpsQuestion { kOverwriteCopy, kWriteSource };
 struct SaveGpsResult {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/defaults.h"
+
 namespace velmora {
 
 // One photo's EXIF fields and the few XMP fields the shooting date may come from. Numeric fields
@@ -192,7 +194,7 @@ bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOp
 
 // Encodes and writes a picture atomically with, optionally, a source photo's metadata.
 struct SaveOptions {
-  int jpeg_quality = 85;
+  int jpeg_quality = kDefaultJpegQuality;
   QString metadata_source;        // photo whose EXIF is carried over; empty for none
   bool rebuild_thumbnail = true;  // from the saved picture (only with metadata_source)
   // Refuse to write when camera data of metadata_source would not arrive whole (for a file that

@@ -19,6 +19,7 @@
 #include "batch/batch_run.h"
 #include "core/dates.h"
 #include "core/settings.h"
+#include "imaging/defaults.h"
 #include "imaging/resample.h"
 #include "labeler/label_placement.h"
 #include "labeler/label_render.h"
@@ -53,14 +54,14 @@ struct LabelingPhoto {
 
 // What is drawn and how: fixed for the whole run.
 struct LabelingLook {
-  QSize frame_size{800, 600};  // the two frame size fields, any order
+  QSize frame_size = kDefaultFrameSize;  // the two frame size fields, any order
   LabelStyle style;
   LabelFractions fractions;                                   // as StoreLabelFractions left them
   LabelOrientation orientation = LabelOrientation::kUnknown;  // what it returned
   FrameArea frame_area;  // on the preview: font ratio and shadow scale
   HorizontalButtons buttons;
   ResampleFilter filter = ResampleFilter::kBicubic;
-  int jpeg_quality = 85;  // 0..100
+  int jpeg_quality = kDefaultJpegQuality;  // 0..100
   bool force_dutch = false;
   QLocale locale;
 };

@@ -9,13 +9,14 @@
 #include <optional>
 
 #include "core/frame_catalogue.h"
+#include "imaging/defaults.h"
 
 namespace velmora {
 
 // The part of the preview photo the frame shows, in preview pixels.
 struct FrameArea {
-  QSize size{800, 600};  // Aw, Ah
-  QPoint offset{0, 0};   // Ax, Ay
+  QSize size = kDefaultFrameSize;  // Aw, Ah
+  QPoint offset{0, 0};             // Ax, Ay
   bool operator==(const FrameArea&) const = default;
 };
 

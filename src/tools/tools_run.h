@@ -20,6 +20,7 @@
 #include "batch/run_questions.h"
 #include "core/dates.h"
 #include "explorer/shooting_date.h"
+#include "imaging/defaults.h"
 #include "imaging/file_write.h"
 #include "tools/tool_geometry.h"
 
@@ -34,9 +35,9 @@ struct ToolsRunSettings {
   QString date_pattern = QStringLiteral("d mmmm yyyy");  // the label's date format, for {d}
   QLocale locale;                                        // month names of {d}
   DateSources date_sources = DateSources::kExifXmpName;  // where {d} may come from
-  int jpeg_quality = 85;                                 // JpgQualityBar, for every JPEG written
-  bool keep_exif = true;       // KeepEXIFBox, for pieces (a whole photo always keeps it)
-  QSize frame_size{800, 600};  // FrameSize, for "Match with the selected Picture Frame"
+  int jpeg_quality = kDefaultJpegQuality;                // JpgQualityBar, for every JPEG written
+  bool keep_exif = true;                 // KeepEXIFBox, for pieces (a whole photo always keeps it)
+  QSize frame_size = kDefaultFrameSize;  // FrameSize, for "Match with the selected Picture Frame"
   QString save_folder;
   int jobs = 0;          // worker threads; 0 for one per core
   bool dry_run = false;  // plan and ask, write nothing

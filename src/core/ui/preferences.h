@@ -6,6 +6,7 @@
 
 #include "batch/output_names.h"
 #include "core/settings.h"
+#include "imaging/defaults.h"
 
 namespace velmora {
 
@@ -37,7 +38,7 @@ struct PreferenceValues : Preferences {
   bool lossless_ = true;
   bool autoselect_ = true;
   bool name_dates_ = true;
-  int jpeg_quality_ = 85;
+  int jpeg_quality_ = kDefaultJpegQuality;
   ResampleChoice resample_ = ResampleChoice::kQuality;
 
   SuffixFields Suffixes() const override { return suffixes; }
