@@ -1,9 +1,9 @@
-# Front door: make run | make test | make bench | make format | make fuzz
+# Front door: make run | make test | make bench | make format | make fuzz | make package
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(or $(VELMORA_DATA_DIR),$(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Tarrow/Velmora)
 
-.PHONY: deps configure build run test bench format fuzz clean
+.PHONY: deps configure build run test bench format fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,10 @@ test: build
 
 bench: build
 	@bench/run.sh $(BUILD)
+
+# A Debian package of the installed tree, made by CPack: $(BUILD)/velmora_VERSION_ARCH.deb.
+package: build
+	@cmake --build $(BUILD) --target package -j $(JOBS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

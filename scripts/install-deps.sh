@@ -10,6 +10,8 @@ packages=(
   libvips-dev libvips-tools libexiv2-dev libturbojpeg0-dev libjpeg-turbo-progs libraw-dev
   libgtest-dev libssl-dev libimage-exiftool-perl imagemagick
   xvfb xauth fonts-dejavu-core fonts-liberation2
+  # make package (CPack runs dpkg-shlibdeps, which needs file) and its check (metainfo, pages)
+  dpkg-dev file appstream groff-base
 )
 
 missing=()

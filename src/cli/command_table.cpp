@@ -157,6 +157,18 @@ std::vector<CommandDoc> MakeCommands() {
 
 }  // namespace
 
+const std::vector<OptionDoc>& GlobalOptions() {
+  static const std::vector<OptionDoc> options = {
+      {"--data-dir", "DIR",
+       "the data folder (default: $VELMORA_DATA_DIR, else $XDG_DATA_HOME/Tarrow/Velmora)"},
+      {"--jobs", "N", "worker threads for runs (default: the number of cores)"},
+      {"--quiet", nullptr,
+       "no progress, no line per file written and no notices; errors still show"},
+      {"--help", nullptr, "the list of commands (also -h); COMMAND --help: the command's options"},
+      {"--version", nullptr, "the program's version"}};
+  return options;
+}
+
 const std::vector<CommandDoc>& Commands() {
   static const std::vector<CommandDoc> commands = MakeCommands();
   return commands;

@@ -23,6 +23,8 @@ struct CommandDoc {
   std::vector<OptionDoc> options;
 };
 
+// The options before the command (--data-dir, --jobs, ...), with --help and --version.
+const std::vector<OptionDoc>& GlobalOptions();
 // The commands in the order the usage text lists them.
 const std::vector<CommandDoc>& Commands();
 // The command named `name`; nullptr when there is none.

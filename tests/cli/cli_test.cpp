@@ -336,6 +336,13 @@ TEST(CliTest, EveryCommandHasHelpWithoutADataFolderAndReadsEveryOptionItDeclares
   for (const QStringList& args : {QStringList{"--help"}, QStringList{"--version"}}) {
     EXPECT_EQ(RunWith(dir.path(), QStringList{"--data-dir", none} + args).status, kExitOk);
   }
+  // The options the manual page and the completion take from the table are the ones read.
+  for (const OptionDoc& option : GlobalOptions()) {
+    QStringList args{option.name};
+    if (option.value) args << "1";
+    const CliRun run = RunWith(dir.path(), args << "--version");
+    EXPECT_EQ(run.status, kExitOk) << option.name << run.err.toStdString();
+  }
   QString data = InstallMinimalData(dir.filePath("data"));
   QString photo = test::MakePhoto(dir.filePath("in/a.jpg"), {40, 30});
   for (const CommandDoc& command : Commands()) {
