@@ -266,6 +266,32 @@ QStringList OneThreadEnv() {
           QStringLiteral("OMP_NUM_THREADS=1"), QStringLiteral("QT_QPA_PLATFORM=offscreen")};
 }
 
+CliRuns BestCliRuns(const std::function<QStringList(int jobs, const QString& out)>& command,
+                    int rounds, const QString& work_dir, const QString& log_path) {
+  CliRuns best;
+  best.ok = true;
+  long peak_one = 0, peak_two = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (int jobs : {1, 2}) {
+      const QString out = QDir(work_dir).filePath(QStringLiteral("cli-%1-%2").arg(jobs).arg(r));
+      QDir(out).removeRecursively();
+      QDir().mkpath(out);
+      const CommandBatch run = RunCommands({command(jobs, out)}, 1, OneThreadEnv(), log_path);
+      best.ok = best.ok && run.ok;
+      CommandBatch& kept = jobs == 1 ? best.one : best.two;
+      (jobs == 1 ? peak_one : peak_two) =
+          std::max(jobs == 1 ? peak_one : peak_two, run.peak_rss_kb);
+      if (r == 0 || run.wall_ms < kept.wall_ms) {
+        kept = run;
+        if (jobs == 1) best.one_out = out;
+      }
+    }
+  }
+  best.one.peak_rss_kb = peak_one;
+  best.two.peak_rss_kb = peak_two;
+  return best;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());

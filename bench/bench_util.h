@@ -50,6 +50,18 @@ CommandBatch RunCommands(const std::vector<QStringList>& commands, int workers,
 // The environment that holds every tool (and our engine) to one thread per process.
 QStringList OneThreadEnv();
 
+// Whole runs of one command line with one worker and with two, alternated `rounds` times; the
+// fastest of each counts (other work on the machine only adds time). `command(jobs, out)` gives
+// the command writing into the folder `out`, which exists and is empty.
+struct CliRuns {
+  CommandBatch one, two;  // the fastest runs; peak memory the largest seen
+  QString one_out;        // where the fastest one-worker run wrote
+  bool ok = false;
+  double Speedup() const { return two.wall_ms > 0 ? one.wall_ms / two.wall_ms : 0; }
+};
+CliRuns BestCliRuns(const std::function<QStringList(int jobs, const QString& out)>& command,
+                    int rounds, const QString& work_dir, const QString& log_path);
+
 double Median(std::vector<double> values);
 
 // One program measured on the photo set.

@@ -241,24 +241,28 @@ int main(int argc, char** argv) {
   const QString velmora_cli = QDir(bin).filePath(QStringLiteral("velmora-cli"));
   const CommandBatch install =
       RunCommands({{velmora_cli, "--data-dir", data, "install-data"}}, 1, OneThreadEnv(), log);
-  auto cli_run = [&](int jobs, int n, const QString& out) {
+  auto cli_command = [&](int jobs, int n, const QString& out) {
     QStringList args{velmora_cli,  "--data-dir", data,    "--jobs",    QString::number(jobs),
                      "--quiet",    "label",      "-o",    out,         "--frame",
                      frame_text,   "--filter",   "sharp", "--quality", "85",
                      "--overwrite"};
     args << photos.mid(0, n);
-    return RunCommands({args}, 1, OneThreadEnv(), log);
+    return args;
   };
-  const CommandBatch cli1 = cli_run(1, count, work.filePath(QStringLiteral("cli-1")));
-  const CommandBatch cli2 = cli_run(2, count, work.filePath(QStringLiteral("cli-2")));
+  const CliRuns cli_runs =
+      BestCliRuns([&](int jobs, const QString& out) { return cli_command(jobs, count, out); }, 3,
+                  work.filePath(QStringLiteral("cli")), log);
   const int small_count = std::max(1, count / 4);
-  const CommandBatch cli_small = cli_run(2, small_count, work.filePath(QStringLiteral("cli-s")));
+  const QString small_out = work.filePath(QStringLiteral("cli-s"));
+  QDir().mkpath(small_out);
+  const CommandBatch cli_small =
+      RunCommands({cli_command(2, small_count, small_out)}, 1, OneThreadEnv(), log);
   Figures cli;
-  cli.ok = install.ok && cli1.ok && cli2.ok && cli_small.ok;
-  cli.median_ms = cli1.wall_ms / count;
-  cli.pps1 = count / (cli1.wall_ms / 1000);
-  cli.pps2 = count / (cli2.wall_ms / 1000);
-  cli.peak_kb = cli2.peak_rss_kb;
+  cli.ok = install.ok && cli_runs.ok && cli_small.ok;
+  cli.median_ms = cli_runs.one.wall_ms / count;
+  cli.pps1 = count / (cli_runs.one.wall_ms / 1000);
+  cli.pps2 = count / (cli_runs.two.wall_ms / 1000);
+  cli.peak_kb = cli_runs.two.peak_rss_kb;
 
   // ---- SSIM of the area above the label against the full-decode Lanczos reference.
   const QRect unlabeled(0, 0, kFrame.width(), std::max(16, label.origin.y() - 4));
@@ -280,8 +284,7 @@ int main(int argc, char** argv) {
   for (size_t c = 0; c < contenders.size(); ++c) {
     if (writes[c] && contenders[c].photos >= ssim_count) ssim[c] = ssim_of(figures[c].out_dir, {});
   }
-  const std::optional<double> cli_ssim =
-      ssim_of(work.filePath(QStringLiteral("cli-1")), QStringLiteral("_Framed"));
+  const std::optional<double> cli_ssim = ssim_of(cli_runs.one_out, QStringLiteral("_Framed"));
 
   // ---- What our outputs carry.
   {
@@ -311,7 +314,8 @@ int main(int argc, char** argv) {
       "time (\"2 workers\": two processes, or two run threads for ours). median = per photo "
       "(tools:\n"
       "one process per photo, start-up included; the command line: a whole run of all photos,\n"
-      "start-up included, / photos). x floor = median / djpeg -scale 1/8 median. SSIM: mean over\n"
+      "start-up included, / photos; the fastest of 3). x floor = median / djpeg -scale 1/8 median. "
+      "SSIM: mean over\n"
       "the first %d photos, rows 0-%d (above the label), against a full decode resampled with\n"
       "Lanczos-3, best of +-1 row. ImageMagick's full decode gets %d photos (it is slow).\n\n",
       ssim_count, unlabeled.bottom(), slow_count);
@@ -343,9 +347,14 @@ int main(int argc, char** argv) {
   if (floor4 > 0) {
     std::printf(
         "    1/8 gives %dx%d, short of %dx%d, so ours decodes at 1/4: djpeg -scale 1/4 alone is\n"
-        "    %.2fx the 1/8 floor; ours is %.2fx djpeg -scale 1/4\n",
+        "    %.2fx the 1/8 floor\n",
         kPhotoSize.width() / 8, kPhotoSize.height() / 8, kFrame.width(), kFrame.height(),
-        floor4 / floor8, our.median_ms / floor4);
+        floor4 / floor8);
+    std::printf(
+        "  one worker within 1.15x of djpeg -scale 1/4 (the floor an %dx%d frame has): %.2fx in "
+        "process, %.2fx through velmora-cli  %s\n",
+        kFrame.width(), kFrame.height(), our.median_ms / floor4, cli.median_ms / floor4,
+        verdict(our.median_ms <= 1.15 * floor4 && cli.median_ms <= 1.15 * floor4));
   }
   for (size_t c = 0; c < ours_index; ++c) {
     const QString& name = contenders[c].name;
@@ -359,8 +368,12 @@ int main(int argc, char** argv) {
                   verdict(figures[c].median_ms >= want * our.median_ms));
     }
   }
-  std::printf("  2 workers at least 1.8x one: %.2fx (in process), %.2fx (command line)  %s\n",
-              our.pps2 / our.pps1, cli.pps2 / cli.pps1, verdict(our.pps2 >= 1.8 * our.pps1));
+  std::printf(
+      "  2 workers at least 1.9x one through velmora-cli (whole runs, best of 3): %.2fx  %s\n"
+      "    (in process: %.2fx; what velmora-cli does before and after its workers, start-up\n"
+      "    and reading the list, takes about %.0f ms of a run)\n",
+      cli.pps2 / cli.pps1, verdict(cli.pps2 >= 1.9 * cli.pps1), our.pps2 / our.pps1,
+      std::max(0.0, cli_runs.one.wall_ms - count * our.median_ms));
   std::printf("    (other processes used %.0f%% of the two cores during the two-worker chunks)\n",
               100 * others);
   std::printf("  peak memory below 300 MB with 2 workers: %s MB for %d photos, %s MB for %d  %s\n",

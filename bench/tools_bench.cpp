@@ -238,8 +238,40 @@ int main(int argc, char** argv) {
                       verdict(figures[c].median_ms >= want * our.median_ms));
         }
       }
-      std::printf("  2 workers at least 1.8x one: %.2fx  %s\n", our.pps2 / our.pps1,
-                  verdict(our.pps2 >= 1.8 * our.pps1));
+      // Whole runs through the command line, start-up included.
+      const QString velmora_cli =
+          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora-cli"));
+      const QString data = work.filePath(QStringLiteral("data"));
+      const CommandBatch install =
+          RunCommands({{velmora_cli, "--data-dir", data, "install-data"}}, 1, OneThreadEnv(), log);
+      const CliRuns cli = BestCliRuns(
+          [&](int jobs, const QString& out) {
+            QStringList args{velmora_cli,
+                             "--data-dir",
+                             data,
+                             "--jobs",
+                             QString::number(jobs),
+                             "--quiet",
+                             "tools",
+                             "-o",
+                             out,
+                             "--resize",
+                             QStringLiteral("long:%1").arg(kLongest),
+                             "--quality",
+                             "85",
+                             "--overwrite"};
+            return args << photos;
+          },
+          3, work.filePath(QStringLiteral("cli")), log);
+      all_ok = all_ok && install.ok && cli.ok;
+      if (floor > 0) {
+        std::printf("  through velmora-cli, one worker: %.1f ms a photo, %.2fx djpeg -scale 1/4\n",
+                    cli.one.wall_ms / count, cli.one.wall_ms / count / floor);
+      }
+      std::printf(
+          "  2 workers at least 1.9x one through velmora-cli (whole runs, best of 3): %.2fx  %s\n"
+          "    (in process: %.2fx)\n",
+          cli.Speedup(), verdict(cli.Speedup() >= 1.9), our.pps2 / our.pps1);
       std::printf(
           "    (other processes used %.0f%% of the two cores during the two-worker chunks)\n",
           100 * others);

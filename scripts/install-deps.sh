@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev qt6-image-formats-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libvips-dev libvips-tools libexiv2-dev libturbojpeg0-dev libjpeg-turbo-progs libraw-dev
+  libvips-dev libvips-tools libexiv2-dev libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs libraw-dev
   libgtest-dev libssl-dev libimage-exiftool-perl imagemagick
   xvfb xauth fonts-dejavu-core fonts-liberation2
   # make package (CPack runs dpkg-shlibdeps, which needs file) and its check (metainfo, pages)

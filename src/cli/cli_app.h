@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "core/folders.h"
 
@@ -49,5 +54,25 @@ int GpsCommand(const CliContext& ctx, const QStringList& args);
 int LabelCommand(const CliContext& ctx, const QStringList& args);
 int ToolsCommand(const CliContext& ctx, const QStringList& args);
 int FunframeCommand(const CliContext& ctx, const QStringList& args);
+
+// `read(photo)` for each photo, on `jobs` threads (what the run itself will use), results in the
+// photos' order. Reading the photo list (headers, camera data) before a run is work of its own:
+// one thread alone would keep the others waiting at the start.
+template <class T>
+std::vector<T> ReadEach(const QStringList& photos, int jobs,
+                        const std::function<T(const QString&)>& read) {
+  std::vector<T> results(photos.size());
+  std::atomic<qsizetype> next{0};
+  auto work = [&] {
+    for (qsizetype i; (i = next.fetch_add(1)) < photos.size();) results[i] = read(photos[i]);
+  };
+  const int threads = static_cast<int>(
+      std::clamp<qsizetype>(jobs > 0 ? jobs : 1, 1, std::max<qsizetype>(1, photos.size())));
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& h : helpers) h.join();
+  return results;
+}
 
 }  // namespace velmora::cli

@@ -167,11 +167,19 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
 
   // The photo list with its shooting days and upright sizes, as the explorer holds them.
   LabelingOptions options;
+  struct ListEntry {
+    QString shooting;
+    QSize size;
+  };
+  const std::vector<ListEntry> entries =
+      ReadEach<ListEntry>(photos, ctx.jobs, [&](const QString& p) {
+        return ListEntry{ShootingDateText(p, date_sources), ReadImageSize(p).value_or(QSize())};
+      });
   QStringList shooting;
   std::vector<QSize> sizes;
-  for (const QString& p : photos) {
-    shooting << ShootingDateText(p, date_sources);
-    sizes.push_back(ReadImageSize(p).value_or(QSize()));
+  for (const ListEntry& e : entries) {
+    shooting << e.shooting;
+    sizes.push_back(e.size);
   }
   const QLocale locale = QLocale::system();
   ShootingSummary days = ComputeSummary(shooting, ToDayNumber(QDateTime::currentDateTime()));

@@ -180,8 +180,8 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   }
 
   // The tools view: filtered by orientation and sorted; that order numbers the renamed files.
-  std::vector<ToolsViewEntry> entries;
-  for (const QString& p : photos) entries.push_back(ReadToolsViewEntry(p, run.date_sources));
+  std::vector<ToolsViewEntry> entries = ReadEach<ToolsViewEntry>(
+      photos, ctx.jobs, [&](const QString& p) { return ReadToolsViewEntry(p, run.date_sources); });
   entries = FilterByOrientation(entries, only_orientation.isEmpty() ? OrientationFilter::kAll
                                          : only_orientation == QLatin1String("landscape")
                                              ? OrientationFilter::kLandscapeOnly

@@ -1,5 +1,6 @@
 #include "imaging/codec.h"
 
+#include <jpeglib.h>
 #include <libraw/libraw.h>
 #include <turbojpeg.h>
 
@@ -11,6 +12,9 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>  // before jpeglib.h, which needs FILE
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -88,47 +92,156 @@ bool IsPlainJpeg(const VImage& header) {
          header.get_typeof(VIPS_META_ICC_NAME) == 0;
 }
 
-// Decodes a plain JPEG with TurboJPEG at 1/`shrink` scale straight into an RGB32 picture. libvips
-// gives the same pixels (same library, same IDCT and upsampling) but needs a further pass over
-// them to reorder the bands; at 1/4 scale that pass is a sixth of a 24 MP photo's decode.
+// libjpeg ends a decode by longjmp on an error; a warning (corrupt data, a truncated file)
+// ends it too, so that the libvips way with its fail_on rules decides about the file.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+}
+
+void JpegMessage(j_common_ptr cinfo, int level) {
+  if (level < 0) std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+}
+
+// One libjpeg decompression. Each step returns false when libjpeg gave up; the steps hold no
+// C++ objects, as a longjmp would skip their destructors.
+class JpegDecompressor {
+ public:
+  JpegDecompressor() {
+    cinfo_.err = jpeg_std_error(&errors_.manager);
+    errors_.manager.error_exit = JpegErrorExit;
+    errors_.manager.emit_message = JpegMessage;
+    jpeg_create_decompress(&cinfo_);
+  }
+  ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo_); }
+  JpegDecompressor(const JpegDecompressor&) = delete;
+  JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+  // Reads the header and sets up a decode at 1/`shrink` into 32-bit pixels in QImage's order;
+  // the scaled size is then output_width() x output_height().
+  bool Start(const unsigned char* data, unsigned long size, int shrink) {
+    if (setjmp(errors_.jump)) return false;
+    jpeg_mem_src(&cinfo_, data, size);
+    jpeg_read_header(&cinfo_, TRUE);
+    if (cinfo_.jpeg_color_space != JCS_YCbCr && cinfo_.jpeg_color_space != JCS_GRAYSCALE &&
+        cinfo_.jpeg_color_space != JCS_RGB) {
+      return false;
+    }
+    cinfo_.scale_num = 1;
+    cinfo_.scale_denom = static_cast<unsigned>(shrink);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    cinfo_.out_color_space = JCS_EXT_BGRX;
+#else
+    cinfo_.out_color_space = JCS_EXT_XRGB;
+#endif
+    jpeg_start_decompress(&cinfo_);
+    return true;
+  }
+  int image_width() const { return static_cast<int>(cinfo_.image_width); }
+  int image_height() const { return static_cast<int>(cinfo_.image_height); }
+  int output_width() const { return static_cast<int>(cinfo_.output_width); }
+  int output_height() const { return static_cast<int>(cinfo_.output_height); }
+
+  // Decodes rows [top, bottom) into `bits` (`stride` bytes a row, row 0 at `bits`), columns
+  // from *left for *width pixels; libjpeg widens the columns to whole blocks and says so through
+  // *left and *width. Rows above `top` are skipped (their data is still read, as the file's
+  // compression needs); the file's rest below `bottom` is not read at all.
+  bool Rows(unsigned char* bits, qsizetype stride, int top, int bottom, int* left, int* width) {
+    if (setjmp(errors_.jump)) return false;
+    JDIMENSION x = static_cast<JDIMENSION>(*left);
+    JDIMENSION w = static_cast<JDIMENSION>(*width);
+    if (w < cinfo_.output_width) jpeg_crop_scanline(&cinfo_, &x, &w);
+    *left = static_cast<int>(x);
+    *width = static_cast<int>(w);
+    if (top > 0) jpeg_skip_scanlines(&cinfo_, static_cast<JDIMENSION>(top));
+    const JDIMENSION end = static_cast<JDIMENSION>(bottom);
+    JSAMPROW rows[16];
+    while (cinfo_.output_scanline < end) {
+      const JDIMENSION first = cinfo_.output_scanline;
+      const JDIMENSION n = std::min<JDIMENSION>(16, end - first);
+      for (JDIMENSION i = 0; i < n; ++i) rows[i] = bits + (first + i) * stride + x * 4;
+      jpeg_read_scanlines(&cinfo_, rows, n);
+    }
+    if (cinfo_.output_scanline == cinfo_.output_height) {
+      jpeg_finish_decompress(&cinfo_);
+    } else {
+      jpeg_abort_decompress(&cinfo_);
+    }
+    return true;
+  }
+
+ private:
+  jpeg_decompress_struct cinfo_{};
+  JpegErrors errors_{};
+};
+
+// Decodes a plain JPEG with libjpeg-turbo at 1/`shrink` scale straight into an RGB32 picture.
+// libvips gives the same pixels (same library, same IDCT and upsampling) but needs a further
+// pass over them to reorder the bands; at 1/4 scale that pass is a sixth of a 24 MP photo's
+// decode. When `needed` (in the full-size picture) is valid, only its rows and columns are
+// decoded, with `margin` pixels of the scaled picture around them; the rest is black.
 // Nothing when the decoder warns about anything (a truncated file, stray bytes): the caller then
 // goes the libvips way, whose fail_on rules decide. `w` x `h` is the size libvips' header gave.
-std::optional<QImage> DecodePlainJpeg(const VipsInput& input, int w, int h, int shrink) {
-  QByteArray bytes = input.data;
-  if (bytes.isEmpty()) {
-    QFile file(input.path);
+std::optional<QImage> DecodePlainJpeg(const VipsInput& input, int w, int h, int shrink,
+                                      const QRect& needed, int margin) {
+  // A file is mapped rather than read: the decoder walks it once, front to back.
+  QFile file(input.path);
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(input.data.constData());
+  qint64 size = input.data.size();
+  QByteArray read;
+  if (input.data.isEmpty()) {
     if (input.path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    bytes = file.readAll();
+    size = file.size();
+    data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data) {
+      read = file.readAll();
+      data = reinterpret_cast<const unsigned char*>(read.constData());
+      size = read.size();
+    }
   }
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const auto size = static_cast<unsigned long>(bytes.size());
-  tjhandle handle = tjInitDecompress();
-  if (!handle) return std::nullopt;
-  std::unique_ptr<void, int (*)(tjhandle)> closer(handle, tjDestroy);
-  int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(handle, data, size, &width, &height, &subsampling, &colorspace) != 0 ||
-      width != w || height != h ||
-      (colorspace != TJCS_YCbCr && colorspace != TJCS_GRAY && colorspace != TJCS_RGB)) {
-    return std::nullopt;
-  }
-  const tjscalingfactor factor{1, shrink};
-  const int scaled_w = TJSCALED(w, factor);
-  const int scaled_h = TJSCALED(h, factor);
-  QImage image(scaled_w, scaled_h, QImage::Format_RGB32);
-  if (image.isNull()) return std::nullopt;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-  constexpr int kPixelFormat = TJPF_BGRX;
-#else
-  constexpr int kPixelFormat = TJPF_XRGB;
-#endif
-  if (tjDecompress2(handle, data, size, image.bits(), scaled_w, int(image.bytesPerLine()), scaled_h,
-                    kPixelFormat, 0) != 0) {
+  if (size <= 0) return std::nullopt;
+  JpegDecompressor jpeg;
+  if (!jpeg.Start(data, static_cast<unsigned long>(size), shrink) || jpeg.image_width() != w ||
+      jpeg.image_height() != h) {
     return std::nullopt;
   }
   // libvips rounds a shrunk size down, libjpeg up: keep libvips' size, so both ways agree.
-  if (image.width() != w / shrink || image.height() != h / shrink) {
-    image = image.copy(0, 0, w / shrink, h / shrink);
+  const int out_w = w / shrink;
+  const int out_h = h / shrink;
+  QImage image(jpeg.output_width(), jpeg.output_height(), QImage::Format_RGB32);
+  if (image.isNull()) return std::nullopt;
+  QRect keep(0, 0, image.width(), image.height());
+  if (needed.isValid()) {
+    const int left = needed.left() / shrink - margin;
+    const int top = needed.top() / shrink - margin;
+    const int right = (needed.right() + shrink) / shrink + margin;  // exclusive
+    const int bottom = (needed.bottom() + shrink) / shrink + margin;
+    keep &= QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (keep.isEmpty()) keep = QRect(0, 0, image.width(), image.height());
   }
+  int left = keep.left();
+  int width = keep.width();
+  if (!jpeg.Rows(image.bits(), image.bytesPerLine(), keep.top(), keep.bottom() + 1, &left,
+                 &width)) {
+    return std::nullopt;
+  }
+  // What was not decoded is black, not whatever the memory held.
+  for (int y = 0; y < image.height(); ++y) {
+    uchar* row = image.scanLine(y);
+    QRgb* pixels = reinterpret_cast<QRgb*>(row);
+    if (y < keep.top() || y > keep.bottom()) {
+      std::fill(pixels, pixels + image.width(), qRgb(0, 0, 0));
+      continue;
+    }
+    std::fill(pixels, pixels + left, qRgb(0, 0, 0));
+    std::fill(pixels + std::min(left + width, image.width()), pixels + image.width(),
+              qRgb(0, 0, 0));
+  }
+  if (image.width() != out_w || image.height() != out_h) image = image.copy(0, 0, out_w, out_h);
   return image;
 }
 
@@ -166,7 +279,18 @@ DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
       }
     }
     if (jpeg && IsPlainJpeg(header)) {
-      if (std::optional<QImage> direct = DecodePlainJpeg(input, w, h, shrink)) {
+      // Only the needed part of an upright photo, with room around it for the resampling
+      // kernel the caller shrinks the picture with (Lanczos-3 reaches 3 pixels of the result).
+      QRect needed;
+      int margin = 0;
+      if (orientation == 1 && options.needed.isValid() && options.target.isValid() &&
+          !options.target.isEmpty()) {
+        needed = options.needed;
+        const double ratio = std::max(double(w / shrink) / options.target.width(),
+                                      double(h / shrink) / options.target.height());
+        margin = 8 + 4 * static_cast<int>(std::ceil(ratio));
+      }
+      if (std::optional<QImage> direct = DecodePlainJpeg(input, w, h, shrink, needed, margin)) {
         if (orientation == 1) {
           result.image = std::move(*direct);
         } else {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,11 @@ struct DecodeOptions {
   // When valid: shrink while decoding (JPEG DCT scaling, pyramid levels) so that the result is at
   // least `target` in both dimensions (oriented). The caller resamples to the exact size.
   QSize target;
+  // When valid, with `target`: only this part of the full-size picture (oriented) is needed,
+  // as a crop after the resampling will keep. A JPEG decode may then leave out rows and columns
+  // outside it (with room for the resampling kernel) and paint them black, and damage to the
+  // file there may go unnoticed.
+  QRect needed;
   // A truncated or corrupt file is an error instead of a picture with a grey remainder.
   bool fail_on_truncated = true;
   // Turn the picture upright by its EXIF Orientation; the result then carries no orientation.

@@ -27,6 +27,11 @@ enum class ResampleFilter {
 // colour into their neighbours. A null image or an invalid size gives a null image.
 QImage Resample(const QImage& image, QSize size, ResampleFilter filter);
 
+// Crop(Resample(image, size, filter), window), working out only the window's pixels. A
+// reduction of an opaque or premultiplied 32-bit picture is done here with 14-bit weights on
+// SSE2; it is within a level or two of libvips' result, which the other cases get.
+QImage ResampleWindow(const QImage& image, QSize size, const QRect& window, ResampleFilter filter);
+
 // The part of the picture inside `rect`, clipped to the picture.
 QImage Crop(const QImage& image, const QRect& rect);
 

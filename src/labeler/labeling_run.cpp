@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 #include "batch/output_names.h"
 #include "batch/run_questions.h"
@@ -42,6 +43,19 @@ QSize CoverSize(QSize photo, QSize frame) {
   }
   return QSize(static_cast<int>(std::max(1LL, RoundRatio(a * w, b))),
                static_cast<int>(std::max(1LL, RoundRatio(a * h, b))));
+}
+
+QRect CroppedPart(QSize photo, QSize frame) {
+  const QSize cover = CoverSize(photo, frame);
+  if (cover.isEmpty() || photo.isEmpty()) return {};
+  const QRect window = CropWindow(cover, frame);
+  const double sx = double(photo.width()) / cover.width();
+  const double sy = double(photo.height()) / cover.height();
+  const QPoint top_left(static_cast<int>(std::floor(window.left() * sx)),
+                        static_cast<int>(std::floor(window.top() * sy)));
+  const QPoint past(static_cast<int>(std::ceil((window.right() + 1) * sx)),
+                    static_cast<int>(std::ceil((window.bottom() + 1) * sy)));
+  return QRect(top_left, past - QPoint(1, 1)) & QRect(QPoint(0, 0), photo);
 }
 
 QSize OutputSize(QSize covered, QSize frame) {
@@ -123,7 +137,10 @@ std::vector<PlannedPhoto> PlanLabelingRun(const LabelingOptions& options, bool o
       continue;
     }
     QString error;
-    const std::optional<QSize> size = ReadImageSize(photo.path, &error);
+    // The list's size when it has one (read when the list was made), else the header's.
+    const std::optional<QSize> size = photo.recorded_size.isEmpty()
+                                          ? ReadImageSize(photo.path, &error)
+                                          : std::optional<QSize>(photo.recorded_size);
     const std::optional<QString> output =
         LabelingOutputName(options.save_folder, photo.path, options.suffix, &error);
     if (output) p.output = *output;
@@ -157,17 +174,25 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   LabeledPhoto result;
   const QSize frame = look.frame_size;
 
-  // Shrink while decoding to the smallest size that still covers the frame; the cover size
-  // needs the photo's orientation, from the list or else from the file's header.
+  // Shrink while decoding to the smallest size that still covers the frame, and decode only
+  // the part the crop keeps; both need the photo's orientation, from the list or else from the
+  // file's header.
   std::optional<QSize> known;
   if (!photo.recorded_size.isEmpty()) {
     known = photo.recorded_size;
   } else {
     known = ReadImageSize(photo.path);
   }
-  DecodeOptions decode_options;
-  if (known && !known->isEmpty()) decode_options.target = CoverSize(*known, frame);
-  DecodeResult decoded = DecodeImage(photo.path, decode_options);
+  auto decode_for = [&](QSize size) {
+    DecodeOptions options;
+    if (!size.isEmpty()) {
+      options.target = CoverSize(size, frame);
+      options.needed = CroppedPart(size, frame);
+    }
+    return DecodeImage(photo.path, options);
+  };
+  const QSize assumed = known.value_or(QSize());
+  DecodeResult decoded = decode_for(assumed);
   if (!decoded.ok()) {
     result.error = decoded.error.isEmpty()
                        ? FailureText(photo.path, QStringLiteral("cannot be read"))
@@ -180,10 +205,9 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
     return result;
   }
   const QSize cover = CoverSize(size, frame);
-  if ((decoded.image.width() < cover.width() || decoded.image.height() < cover.height()) &&
-      decoded.image.size() != size) {
-    // The list's size was wrong about the orientation: decode again at full size.
-    decoded = DecodeImage(photo.path, DecodeOptions{});
+  if (!assumed.isEmpty() && size != assumed) {
+    // The list was wrong about the photo's size or orientation: decode again for the real one.
+    decoded = decode_for(size);
     if (!decoded.ok()) {
       result.error = decoded.error;
       return result;
@@ -191,12 +215,11 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   }
 
   QImage image = DropAlpha(decoded.image);
-  if (image.size() != cover) image = Resample(image, cover, look.filter);
+  image = ResampleWindow(image, cover, CropWindow(cover, frame), look.filter);
   if (image.isNull()) {
     result.error = FailureText(photo.path, QStringLiteral("could not be resampled"));
     return result;
   }
-  image = image.copy(CropWindow(cover, frame));
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
 
   const QString text =

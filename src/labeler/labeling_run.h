@@ -45,6 +45,10 @@ QSize OutputSize(QSize covered, QSize frame);
 // the label on the middle of it.
 QRect CropWindow(QSize covered, QSize frame);
 
+// The part of a `photo`-sized picture (full size) that the crop to `frame` keeps: the crop
+// window of the cover size, taken back to the photo's pixels (rounded outwards).
+QRect CroppedPart(QSize photo, QSize frame);
+
 // One photo of the photo list.
 struct LabelingPhoto {
   QString path;

@@ -22,10 +22,6 @@ QString OutputExtension(const QString& source_extension) {
   return QStringLiteral(".jpg");
 }
 
-QString LogLine(int index, const QString& file_name) {
-  return QStringLiteral("Exception: %1 = %2").arg(index).arg(file_name);
-}
-
 }  // namespace
 
 DayNumber RenameDate(const QString& path, DateSources sources) {

@@ -79,6 +79,55 @@ TEST_F(ResampleTest, AConstantPictureStaysConstant) {
   }
 }
 
+// The window reduction stands in for libvips' in the labeling run: the same size and place,
+// within a level or two of libvips everywhere (edges included), exact on a flat picture.
+TEST_F(ResampleTest, AWindowOfAReductionMatchesTheWholeReductionCut) {
+  QImage detail(997, 661, QImage::Format_RGB32);
+  quint32 noise = 7;
+  for (int y = 0; y < detail.height(); ++y) {
+    for (int x = 0; x < detail.width(); ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      // Smooth ramps with a little noise, and a hard-edged block.
+      const bool block = x > 300 && x < 420 && y > 200 && y < 330;
+      detail.setPixel(x, y,
+                      block ? qRgb(250, 20, 10)
+                            : qRgb((x / 4 + (noise >> 29)) & 255, y * 255 / 660, (x + y) / 7));
+    }
+  }
+  QImage flat(997, 661, QImage::Format_RGB32);
+  flat.fill(qRgb(37, 140, 250));
+  struct Case {
+    QSize size;
+    QRect window;
+  } cases[] = {
+      {{800, 533}, {0, 26, 800, 480}},  // a cover crop
+      {{531, 352}, {0, 0, 531, 352}},   // whole
+      {{100, 66}, {10, 5, 60, 40}},     // a strong reduction, away from the edges
+      {{997, 500}, {0, 0, 997, 500}},   // one axis kept
+  };
+  for (ResampleFilter filter : {ResampleFilter::kLanczos3, ResampleFilter::kBicubic,
+                                ResampleFilter::kMitchell, ResampleFilter::kBilinear}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << int(filter) << " " << c.size.width() << "x" << c.size.height());
+      const QImage ours = ResampleWindow(detail, c.size, c.window, filter);
+      const QImage theirs = Crop(Resample(detail, c.size, filter), c.window);
+      ASSERT_EQ(ours.size(), c.window.size());
+      EXPECT_EQ(ours.format(), QImage::Format_RGB32);
+      EXPECT_LE(MaxDifference(ours, theirs), filter == ResampleFilter::kBilinear ? 4 : 8);
+      EXPECT_LT(test::MeanDifference(ours, theirs), 0.6);
+      const QImage level = ResampleWindow(flat, c.size, c.window, filter);
+      EXPECT_EQ(MaxDifference(level, Crop(flat, QRect(QPoint(0, 0), c.window.size()))), 0);
+      EXPECT_EQ(qAlpha(ours.pixel(0, 0)), 255);
+    }
+  }
+  // Enlarging and other formats go to libvips and still give the window.
+  EXPECT_EQ(ResampleWindow(detail, {2000, 1400}, {5, 5, 100, 50}, ResampleFilter::kLanczos3).size(),
+            QSize(100, 50));
+  EXPECT_TRUE(
+      ResampleWindow(detail, {100, 66}, {200, 200, 5, 5}, ResampleFilter::kLanczos3).isNull());
+}
+
 TEST_F(ResampleTest, TransparentPixelsDoNotBleedColour) {
   // Left half fully transparent red, right half opaque blue: no red may appear.
   QImage picture(64, 16, QImage::Format_ARGB32);

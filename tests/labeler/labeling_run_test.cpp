@@ -15,6 +15,7 @@
 #include "imaging/codec.h"
 #include "imaging/imaging_init.h"
 #include "imaging/metadata.h"
+#include "imaging/resample.h"
 #include "labeler/label_layer.h"
 #include "test_util.h"
 
@@ -244,6 +245,65 @@ TEST_F(LabelingRunTest, AWidePhotoKeepsItsMiddle) {
   EXPECT_EQ(dominant(40), 'g');
   EXPECT_EQ(dominant(260), 'g');
   EXPECT_EQ(dominant(290), 'b');
+}
+
+// Decoding only the rows and columns the crop keeps must not change one pixel of what the run
+// keeps: the resampling kernel near the window's edges still finds real pixels around it.
+TEST_F(LabelingRunTest, DecodingOnlyTheCroppedPartChangesNoKeptPixel) {
+  struct Case {
+    const char* name;
+    QSize photo, frame;
+  } cases[] = {
+      {"rows cut, shrunk by 2 on load", {3000, 2000}, {800, 480}},
+      {"columns cut", {2400, 1350}, {800, 600}},
+      {"panorama, most columns cut", {4000, 1500}, {800, 480}},
+      {"odd sizes, shrunk by 4", {3999, 2667}, {1024, 600}},
+      {"portrait, rows cut, shrunk by 8", {1001, 4003}, {96, 64}},
+      {"enlarged, nothing to leave out", {333, 250}, {800, 480}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Fine detail in both chroma and luma, so that any change at a decoded edge shows.
+    QImage picture(c.photo, QImage::Format_RGB32);
+    quint32 noise = 12345;
+    for (int y = 0; y < c.photo.height(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < c.photo.width(); ++x) {
+        noise = noise * 1664525u + 1013904223u;
+        row[x] =
+            qRgb((x / 3 + (noise >> 28)) & 255, (y / 2 + (noise >> 26)) & 255, ((x + y) / 5) & 255);
+      }
+    }
+    const QString path = photos_ + "/detail.jpg";
+    test::WriteFile(path, EncodeJpeg(picture, 90));
+
+    const QSize cover = CoverSize(c.photo, c.frame);
+    const QRect window = CropWindow(cover, c.frame);
+    DecodeOptions whole;
+    whole.target = cover;
+    DecodeOptions part = whole;
+    part.needed = CroppedPart(c.photo, c.frame);
+    const DecodeResult a = DecodeImage(path, part);
+    const DecodeResult b = DecodeImage(path, whole);
+    ASSERT_TRUE(a.ok() && b.ok()) << a.error.toStdString() << b.error.toStdString();
+    ASSERT_EQ(a.image.size(), b.image.size());
+    const QImage kept_a = Crop(Resample(a.image, cover, ResampleFilter::kLanczos3), window);
+    const QImage kept_b = Crop(Resample(b.image, cover, ResampleFilter::kLanczos3), window);
+    EXPECT_TRUE(kept_a == kept_b);
+  }
+  // The decode did leave rows out: the top rows of a 3:2 photo cut to 5:3 are black.
+  const QString path = photos_ + "/plain.jpg";
+  QImage grey(QSize(3000, 2000), QImage::Format_RGB32);
+  grey.fill(qRgb(128, 128, 128));
+  test::WriteFile(path, EncodeJpeg(grey, 90));
+  DecodeOptions part;
+  part.target = CoverSize(grey.size(), {800, 480});
+  part.needed = CroppedPart(grey.size(), {800, 480});
+  const DecodeResult decoded = DecodeImage(path, part);
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded.image.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(decoded.image.pixel(0, decoded.image.height() / 2), qRgb(128, 128, 128));
+  EXPECT_EQ(decoded.image.pixel(0, decoded.image.height() - 1), qRgb(0, 0, 0));
 }
 
 TEST_F(LabelingRunTest, ParallelRunWritesWhatOneAtATimeWrites) {
