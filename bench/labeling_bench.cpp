@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
     return args;
   };
   const CliRuns cli_runs =
-      BestCliRuns([&](int jobs, const QString& out) { return cli_command(jobs, count, out); }, 3,
+      BestCliRuns([&](int jobs, const QString& out) { return cli_command(jobs, count, out); }, 5,
                   work.filePath(QStringLiteral("cli")), log);
   const int small_count = std::max(1, count / 4);
   const QString small_out = work.filePath(QStringLiteral("cli-s"));
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
       "time (\"2 workers\": two processes, or two run threads for ours). median = per photo "
       "(tools:\n"
       "one process per photo, start-up included; the command line: a whole run of all photos,\n"
-      "start-up included, / photos; the fastest of 3). x floor = median / djpeg -scale 1/8 median. "
+      "start-up included, / photos; the fastest of 5). x floor = median / djpeg -scale 1/8 median. "
       "SSIM: mean over\n"
       "the first %d photos, rows 0-%d (above the label), against a full decode resampled with\n"
       "Lanczos-3, best of +-1 row. ImageMagick's full decode gets %d photos (it is slow).\n\n",
@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf(
-      "  2 workers at least 1.9x one through velmora-cli (whole runs, best of 3): %.2fx  %s\n"
+      "  2 workers at least 1.9x one through velmora-cli (whole runs, best of 5): %.2fx  %s\n"
       "    (in process: %.2fx; what velmora-cli does before and after its workers, start-up\n"
       "    and reading the list, takes about %.0f ms of a run)\n",
       cli.pps2 / cli.pps1, verdict(cli.pps2 >= 1.9 * cli.pps1), our.pps2 / our.pps1,

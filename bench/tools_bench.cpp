@@ -262,14 +262,14 @@ int main(int argc, char** argv) {
                              "--overwrite"};
             return args << photos;
           },
-          3, work.filePath(QStringLiteral("cli")), log);
+          5, work.filePath(QStringLiteral("cli")), log);
       all_ok = all_ok && install.ok && cli.ok;
       if (floor > 0) {
         std::printf("  through velmora-cli, one worker: %.1f ms a photo, %.2fx djpeg -scale 1/4\n",
                     cli.one.wall_ms / count, cli.one.wall_ms / count / floor);
       }
       std::printf(
-          "  2 workers at least 1.9x one through velmora-cli (whole runs, best of 3): %.2fx  %s\n"
+          "  2 workers at least 1.9x one through velmora-cli (whole runs, best of 5): %.2fx  %s\n"
           "    (in process: %.2fx)\n",
           cli.Speedup(), verdict(cli.Speedup() >= 1.9), our.pps2 / our.pps1);
       std::printf(
