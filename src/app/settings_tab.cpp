@@ -84,13 +84,15 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   name_date_box_ = check(general, "NameDateBox",
                          " Take dates from XMP and file names when the camera data has none");
   name_date_box_->setChecked(true);
+  attention_box_ = check(general, "AttentionBox",
+                         " Crop around the most interesting part of a photo, not its middle");
   overwrite_warning_ =
       Named(new QLabel(QStringLiteral("Warning: overwrite may occur !"), general), "Label62");
   overwrite_warning_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
   overwrite_warning_->hide();
-  for (QWidget* w : std::initializer_list<QWidget*>{folder_box_, warn_box_, auto_box_, delete_box_,
-                                                    explorer_box_, auto_sel_box_, file_ext_box_,
-                                                    overwrite_warning_, name_date_box_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           folder_box_, warn_box_, auto_box_, delete_box_, explorer_box_, auto_sel_box_,
+           file_ext_box_, overwrite_warning_, name_date_box_, attention_box_}) {
     gl->addWidget(w);
   }
   left->addWidget(general);
@@ -211,6 +213,7 @@ void SettingsTab::LoadFromSettings(const Settings& s,
   keep_exif_box_->setChecked(s.keep_exif);
   lossless_->setChecked(s.lossless);
   name_date_box_->setChecked(s.name_dates);
+  attention_box_->setChecked(s.crop_anchor == CropAnchor::kAttention);
   rb_[static_cast<int>(s.resample)]->setChecked(true);
 }
 
@@ -225,6 +228,7 @@ void SettingsTab::ReadInto(Settings* s) const {
   s->keep_exif = keep_exif();
   s->lossless = lossless();
   s->name_dates = name_dates();
+  s->crop_anchor = crop_anchor();
   s->resample = resample();
 }
 
@@ -260,6 +264,9 @@ bool SettingsTab::keep_exif() const { return keep_exif_box_->isChecked(); }
 bool SettingsTab::lossless() const { return lossless_->isChecked(); }
 bool SettingsTab::autoselect() const { return auto_sel_box_->isChecked(); }
 bool SettingsTab::name_dates() const { return name_date_box_->isChecked(); }
+CropAnchor SettingsTab::crop_anchor() const {
+  return attention_box_->isChecked() ? CropAnchor::kAttention : CropAnchor::kCentre;
+}
 int SettingsTab::jpeg_quality() const { return jpg_quality_bar_->value(); }
 
 ResampleChoice SettingsTab::resample() const {

@@ -44,6 +44,7 @@ class SettingsTab : public QWidget, public Preferences {
   bool lossless() const override;
   bool autoselect() const override;
   bool name_dates() const override;
+  CropAnchor crop_anchor() const override;
   int jpeg_quality() const override;
   ResampleChoice resample() const override;
 
@@ -71,6 +72,7 @@ class SettingsTab : public QWidget, public Preferences {
   QCheckBox* auto_sel_box_;
   QCheckBox* file_ext_box_;
   QCheckBox* name_date_box_;
+  QCheckBox* attention_box_;
   QLabel* overwrite_warning_;
   QSlider* jpg_quality_bar_;
   QLabel* jpg_lbl_;

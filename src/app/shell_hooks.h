@@ -35,6 +35,7 @@ struct ShellHooks {
   // and on save its style buttons, font, slider and date format.
   std::function<void(int clipped_areas)> load_clipped_areas;
   std::function<void(int date_format)> load_date_format;
+  std::function<void(bool automatic)> load_label_colors;
   std::function<void(Settings* settings)> save_label_settings;
   // The frame size changed: the tools tab's "Match with the selected Picture Frame" names it.
   std::function<void(QSize frame)> show_frame_size;

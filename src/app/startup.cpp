@@ -104,6 +104,7 @@ void MainProgram::LoadGeneralSettings(const IniFile& ini) {
                                   [this](int clipped) { Run(hooks.load_clipped_areas, clipped); });
   state_.force_dutch = settings_.force_dutch;
   Run(hooks.load_date_format, settings_.date_format);
+  Run(hooks.load_label_colors, settings_.auto_colors);
   state_.language_name = settings_.language;
   state_.skin_index = settings_.skin;
   Run(hooks.point_explorer_at, state_.photo_folder);

@@ -8,7 +8,10 @@ namespace {
 std::vector<OptionDoc> FrameOptions() {
   return {{"--frame", "WxH", "the frame's size in pixels (default: the stored choice)"},
           {"--make", "NAME", "the frame's make in the catalogue, with --model"},
-          {"--model", "NAME", "the frame's model in the catalogue, with --make"}};
+          {"--model", "NAME", "the frame's model in the catalogue, with --make"},
+          {"--crop-anchor", "centre|attention",
+           "cut to the frame around the middle or the most interesting part "
+           "(default: the stored choice)"}};
 }
 
 std::vector<OptionDoc> RunOutputOptions() {
@@ -94,6 +97,8 @@ std::vector<CommandDoc> MakeCommands() {
               {"--spread", "N", "the outline's or shadow's spread (default 0)"},
               {"--color", "RRGGBB", "the text colour (default FFFFFF)"},
               {"--effect-color", "RRGGBB", "the outline or shadow colour (default 000000)"},
+              {"--auto-color", nullptr,
+               "white or black text by each photo, the outline or shadow the other"},
               {"--halign", "left|center|right", "horizontal place (default left)"},
               {"--valign", "top|bottom", "vertical place (default bottom)"},
               {"--no-auto-enlarge", nullptr, "place the label without automatic enlargement"},
@@ -132,6 +137,8 @@ std::vector<CommandDoc> MakeCommands() {
         {"--output", "OUT", "the picture to write"},
         {"--size", "full|min|frame", "load size (default frame)"},
         {"--frame", "WxH", "the frame size (default: the stored frame choice)"},
+        {"--crop-anchor", "centre|attention",
+         "cut the photo to the canvas around its middle or its most interesting part"},
         {"--mask", "NAME", "a grayscale frame of Resources/Mask (default none)"},
         {"--color-frame", "NAME", "a colour frame of Resources/Frame (default none)"},
         {"--artwork", "NAME@X,Y", "an artwork at canvas pixels X,Y (repeatable)"},

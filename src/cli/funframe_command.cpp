@@ -61,6 +61,7 @@ int FunframeCommand(const CliContext& ctx, const QStringList& args) {
   std::optional<int> fx, amount, layer_effect, filter, strength, brightness, contrast, saturation,
       gamma, lucky;
   int quality = settings.jpeg_quality, text_size = 12;
+  CropAnchor anchor = settings.crop_anchor;
   QColor text_color = Qt::black;
   QStringList photos;
 
@@ -79,6 +80,8 @@ int FunframeCommand(const CliContext& ctx, const QStringList& args) {
       }
     } else if (a.Is("--frame"))
       a.Value(&frame_request.frame);
+    else if (ReadCropAnchor(a, &anchor))
+      continue;
     else if (a.Is("--mask"))
       a.Value(&mask);
     else if (a.Is("--color-frame"))
@@ -195,6 +198,7 @@ int FunframeCommand(const CliContext& ctx, const QStringList& args) {
               : size == QLatin1String("min") ? LoadMode::kMinimum
                                              : LoadMode::kFrame;
   load.frame_size = *frame;
+  load.anchor = anchor;
   load.show_warnings = settings.show_warnings;
   bool small = false;
   load.confirm_small_photo = [&] {

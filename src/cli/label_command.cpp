@@ -55,6 +55,8 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   DateSources date_sources =
       settings.name_dates ? DateSources::kExifXmpName : DateSources::kExifOnly;
   int quality = settings.jpeg_quality;
+  CropAnchor anchor = settings.crop_anchor;
+  style.auto_colors = settings.auto_colors;
   ResampleChoice filter = settings.resample;
   QStringList paths;
 
@@ -65,6 +67,10 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       a.Value(&out_dir);
     else if (a.Is("--frame"))
       a.Value(&frame_request.frame);
+    else if (ReadCropAnchor(a, &anchor))
+      continue;
+    else if (a.Is("--auto-color"))
+      style.auto_colors = true;
     else if (a.Is("--make"))
       a.Value(&frame_request.make);
     else if (a.Is("--model"))
@@ -217,6 +223,7 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
   look.jpeg_quality = quality;
   look.force_dutch = force_dutch;
   look.locale = locale;
+  look.anchor = anchor;
   if (shown >= 0 && sizes[shown].isValid()) {
     PreviewPlacementInput in;
     in.photo_size = sizes[shown];
@@ -259,13 +266,20 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       switch (p.step) {
         case PlannedStep::kWrite:
           ++summary.written;
-          line += QStringLiteral("\t%1x%2\tcrop %3,%4 %5x%6")
-                      .arg(p.crop.width())
-                      .arg(p.crop.height())
-                      .arg(p.crop.x())
-                      .arg(p.crop.y())
-                      .arg(p.crop.width())
-                      .arg(p.crop.height());
+          if (anchor == CropAnchor::kAttention) {
+            // Where an attention crop cuts is found from the pixels, when the photo is made.
+            line += QStringLiteral("\t%1x%2\tcrop attention %1x%2")
+                        .arg(p.crop.width())
+                        .arg(p.crop.height());
+          } else {
+            line += QStringLiteral("\t%1x%2\tcrop %3,%4 %5x%6")
+                        .arg(p.crop.width())
+                        .arg(p.crop.height())
+                        .arg(p.crop.x())
+                        .arg(p.crop.y())
+                        .arg(p.crop.width())
+                        .arg(p.crop.height());
+          }
           break;
         case PlannedStep::kUnreadable:
         case PlannedStep::kBadName:

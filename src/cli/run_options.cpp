@@ -77,6 +77,18 @@ bool RunSwitches::Read(ArgReader& a) {
   return true;
 }
 
+bool ReadCropAnchor(ArgReader& a, CropAnchor* anchor) {
+  if (!a.Is("--crop-anchor")) return false;
+  QString v;
+  if (!a.Value(&v)) return true;
+  if (const std::optional<CropAnchor> parsed = ParseCropAnchor(v)) {
+    *anchor = *parsed;
+  } else {
+    a.Fail(QStringLiteral("--crop-anchor takes centre or attention"));
+  }
+  return true;
+}
+
 std::optional<QColor> ParseColor(const QString& text) {
   static const QRegularExpression kHex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
   auto m = kHex.match(text);

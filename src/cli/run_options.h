@@ -51,6 +51,10 @@ struct RunSwitches {
   bool Read(ArgReader& a);
 };
 
+// --crop-anchor centre|attention when it is the current argument (read into `anchor`, or a
+// usage failure); false for any other argument.
+bool ReadCropAnchor(ArgReader& a, CropAnchor* anchor);
+
 // "RRGGBB" (with or without "#") as a colour.
 std::optional<QColor> ParseColor(const QString& text);
 // sharp|quality|speed|draft as the settings' resampling choice.

@@ -81,6 +81,7 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   run.options.resample = settings.resample;
   run.jpeg_quality = settings.jpeg_quality;
   run.keep_exif = settings.keep_exif;
+  run.anchor = settings.crop_anchor;
   int date_format = settings.date_format;
   run.date_sources = settings.name_dates ? DateSources::kExifXmpName : DateSources::kExifOnly;
   FrameRequest frame_request;
@@ -111,6 +112,8 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
       if (auto problem = ParseResize(v, run.options)) a.Fail(*problem);
     } else if (a.Is("--frame"))
       a.Value(&frame_request.frame);
+    else if (ReadCropAnchor(a, &run.anchor))
+      continue;
     else if (a.Is("--make"))
       a.Value(&frame_request.make);
     else if (a.Is("--model"))

@@ -59,6 +59,10 @@ Settings LoadSettings(const IniFile& ini, const QString& my_documents) {
   }
 
   s.name_dates = ini.ReadBool(kSettings, QStringLiteral("XMP and name dates"), true);
+  s.crop_anchor =
+      ParseCropAnchor(ini.ReadString(kSettings, QStringLiteral("Crop anchor"), QString()))
+          .value_or(CropAnchor::kCentre);
+  s.auto_colors = ini.ReadBool(kSettings, QStringLiteral("Automatic colours"), false);
 
   s.font_size = ini.ReadInteger(kSettings, QStringLiteral("Font size"), 18);
   s.force_dutch = ini.ReadBool(kSettings, QStringLiteral("Forceer Nederlands"), false);
@@ -134,6 +138,8 @@ bool SaveSettings(IniFile& ini, const Settings& s, const FrameSelection& selecti
   flag("Draft", s.resample == ResampleChoice::kDraft);
   number("JPEG quality", s.jpeg_quality);
   flag("XMP and name dates", s.name_dates);
+  text(kSettings, "Crop anchor", CropAnchorName(s.crop_anchor));
+  flag("Automatic colours", s.auto_colors);
   return ok;
 }
 

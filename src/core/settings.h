@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/ini_file.h"
+#include "imaging/attention.h"
 #include "imaging/defaults.h"
 
 namespace velmora {
@@ -30,6 +31,10 @@ struct Settings {
   ResampleChoice resample = ResampleChoice::kQuality;
   // Shooting dates from XMP and file names when the camera data has none.
   bool name_dates = true;
+  // Where cover crops cut: the middle, or around the most interesting part.
+  CropAnchor crop_anchor = CropAnchor::kCentre;
+  // Label colours chosen per photo (white or black by what lies under the label).
+  bool auto_colors = false;
   int font_size = 18;
   bool force_dutch = false;
   int date_format = 1;  // 0..11

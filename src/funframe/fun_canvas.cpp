@@ -94,11 +94,14 @@ QSize LoadCoverSize(QSize photo, QSize canvas) {
   return {std::max(rw, canvas.width()), std::max(rh, canvas.height())};
 }
 
-QImage CoverAndCut(const QImage& photo, QSize canvas) {
+QImage CoverAndCut(const QImage& photo, QSize canvas, CropAnchor anchor) {
   const QSize cover = LoadCoverSize(photo.size(), canvas);
   QImage resized =
       cover == photo.size() ? photo : Resample(photo, cover, ResampleFilter::kFastLinear);
   if (resized.size() == canvas) return resized;
+  if (anchor == CropAnchor::kAttention) {
+    return resized.copy(WindowAround(resized.size(), canvas, AttentionCentre(resized)));
+  }
   const int left = (resized.width() - canvas.width()) / 2;
   const int top = (resized.height() - canvas.height()) / 2;
   return resized.copy(left, top, canvas.width(), canvas.height());
@@ -179,7 +182,7 @@ LoadResult FunCanvas::LoadPicture(const QImage& picture, const QString& source_p
     }
   }
   const QSize canvas = OrientCanvas(photo, target);
-  const QImage cut = Opaque(CoverAndCut(picture, canvas));
+  const QImage cut = Opaque(CoverAndCut(picture, canvas, request.anchor));
   if (cut.isNull()) {
     result.error = QStringLiteral("%1: the picture cannot be resampled").arg(source_path);
     return result;

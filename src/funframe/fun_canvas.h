@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "imaging/attention.h"
 #include "imaging/defaults.h"
 
 namespace velmora {
@@ -54,8 +55,9 @@ QSize MinimumLoadSize(QSize photo, QSize frame);
 QSize OrientCanvas(QSize photo, QSize target);
 // The size the photo is resampled to so that it covers `canvas` (before the centred cut).
 QSize LoadCoverSize(QSize photo, QSize canvas);
-// The photo resampled (fast linear) to cover `canvas` and cut to it, centred.
-QImage CoverAndCut(const QImage& photo, QSize canvas);
+// The photo resampled (fast linear) to cover `canvas` and cut to it: centred, or around its
+// most interesting part.
+QImage CoverAndCut(const QImage& photo, QSize canvas, CropAnchor anchor = CropAnchor::kCentre);
 // The editor panel's size for a canvas: 492 wide when landscape, else 440 high.
 QSize FunPanelSize(QSize canvas);
 // The zoom that fits the canvas into its panel: round(98 * min(...)), clamped to 10..200.
@@ -69,7 +71,8 @@ struct LoadRequest {
   QSize frame_size = kDefaultFrameSize;  // the picture frame's size, either orientation
   QSize target_override;                 // a snapshot's video size (mode kFrame)
   bool show_warnings = true;
-  int filter_strength = 64;  // alpha of the filter layer after the rebuild
+  int filter_strength = 64;                 // alpha of the filter layer after the rebuild
+  CropAnchor anchor = CropAnchor::kCentre;  // where the photo is cut to the canvas
   // Asked before anything changes when the photo is much smaller than the target; false
   // leaves the canvas exactly as it was.
   std::function<bool()> confirm_small_photo;

@@ -1,9 +1,11 @@
 #include "labeler/label_render.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
 #include "core/rounding.h"
+#include "labeler/label_colors.h"
 #include "labeler/label_layer.h"
 
 namespace velmora {
@@ -48,14 +50,18 @@ RenderedLabelPlace PlaceOutputLabel(QSize output, const QString& text, const Lab
   return place;
 }
 
-void RenderLabel(QImage& image, const QString& text, const LabelStyle& style,
+void RenderLabel(QImage& image, const QString& text, const LabelStyle& given_style,
                  const LabelFractions& fractions, float font_ratio, int frame_area_width,
                  HorizontalButtons buttons) {
   if (image.isNull()) return;
-  const RenderedLabelPlace place =
-      PlaceOutputLabel(image.size(), text, style, fractions, font_ratio, frame_area_width, buttons);
-  const QFont font = LabelFont(style, place.points);
+  const RenderedLabelPlace place = PlaceOutputLabel(image.size(), text, given_style, fractions,
+                                                    font_ratio, frame_area_width, buttons);
+  const QFont font = LabelFont(given_style, place.points);
   const int x = place.origin.x(), y = place.origin.y();
+  // Automatic colours go by the photo under the letters' cell.
+  const LabelStyle style = WithAutoColors(
+      given_style, image,
+      QRect(place.origin, QSize(std::max(1, place.text_width), QFontMetrics(font).height())));
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(font);

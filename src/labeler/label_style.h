@@ -17,8 +17,9 @@ struct LabelStyle {
   bool shadow = false;
   QColor text_color = Qt::white;
   QColor effect_color = Qt::black;
-  int spread = 1;       // shadow distance in preview pixels, 0..SpreadBound(font_size)
-  int date_format = 1;  // index into the date formats, 0..11
+  bool auto_colors = false;  // white or black letters by the photo under the label, per photo
+  int spread = 1;            // shadow distance in preview pixels, 0..SpreadBound(font_size)
+  int date_format = 1;       // index into the date formats, 0..11
   bool show_date = true;
   QString pre_text = QStringLiteral("Pre-text ");
   QString post_text = QStringLiteral(" Post-text");

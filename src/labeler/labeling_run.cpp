@@ -187,7 +187,8 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
     DecodeOptions options;
     if (!size.isEmpty()) {
       options.target = CoverSize(size, frame);
-      options.needed = CroppedPart(size, frame);
+      // Where an attention crop cuts is known only once the whole picture is seen.
+      if (look.anchor == CropAnchor::kCentre) options.needed = CroppedPart(size, frame);
     }
     return DecodeImage(photo.path, options);
   };
@@ -215,7 +216,11 @@ LabeledPhoto LabelOnePhoto(const LabelingPhoto& photo, const LabelingLook& look)
   }
 
   QImage image = DropAlpha(decoded.image);
-  image = ResampleWindow(image, cover, CropWindow(cover, frame), look.filter);
+  QRect window = CropWindow(cover, frame);
+  if (look.anchor == CropAnchor::kAttention) {
+    window = WindowAround(cover, window.size(), AttentionCentre(image));
+  }
+  image = ResampleWindow(image, cover, window, look.filter);
   if (image.isNull()) {
     result.error = FailureText(photo.path, QStringLiteral("could not be resampled"));
     return result;

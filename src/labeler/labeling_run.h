@@ -19,6 +19,7 @@
 #include "batch/batch_run.h"
 #include "core/dates.h"
 #include "core/settings.h"
+#include "imaging/attention.h"
 #include "imaging/defaults.h"
 #include "imaging/resample.h"
 #include "labeler/label_placement.h"
@@ -68,6 +69,7 @@ struct LabelingLook {
   int jpeg_quality = kDefaultJpegQuality;  // 0..100
   bool force_dutch = false;
   QLocale locale;
+  CropAnchor anchor = CropAnchor::kCentre;  // where the cover crop cuts
 };
 
 struct LabelingOptions {

@@ -162,6 +162,10 @@ std::optional<BoundBoxUpdate> UpdateBoundBox(const BoundBoxRequest& request) {
   BoundBoxUpdate update;
   update.frame_size = *frame;
   update.area = ComputeFrameArea(request.preview_size, *frame);
+  if (request.centre) {
+    update.area.offset =
+        WindowAround(request.preview_size, update.area.size, *request.centre).topLeft();
+  }
   update.bound_box = DrawBoundBox(request.preview_size, update.area, request.clip);
   return update;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "core/frame_catalogue.h"
+#include "imaging/attention.h"
 #include "imaging/defaults.h"
 
 namespace velmora {
@@ -85,6 +87,9 @@ struct BoundBoxRequest {
   FrameEdits edits;    // the two frame size fields
   QSize preview_size;  // the preview photo
   int clip = 0;        // ClipBar
+  // Where an attention crop centres the frame area (fractions of the preview); centred when
+  // empty.
+  std::optional<QPointF> centre;
 };
 struct BoundBoxUpdate {
   QSize frame_size;  // Fw, Fh from the fields

@@ -5,6 +5,7 @@
 
 #include "batch/output_names.h"
 #include "core/rounding.h"
+#include "imaging/attention.h"
 #include "imaging/codec.h"
 
 namespace velmora {
@@ -41,6 +42,18 @@ QRect CentredAlongX(int part_x, int part_width, QSize piece) {
 QRect CentredAlongY(int part_y, int part_height, QSize piece) {
   return QRect(0, part_y + static_cast<int>(RoundRatio(part_height - piece.height(), 2)),
                piece.width(), piece.height());
+}
+
+// As above, around a point of the photo instead of the part's middle, inside the part.
+QRect AroundAlongX(int part_x, int part_width, QSize piece, double centre_x) {
+  const int left = static_cast<int>(std::lround(centre_x - piece.width() / 2.0));
+  return QRect(std::clamp(left, part_x, part_x + part_width - piece.width()), 0, piece.width(),
+               piece.height());
+}
+QRect AroundAlongY(int part_y, int part_height, QSize piece, double centre_y) {
+  const int top = static_cast<int>(std::lround(centre_y - piece.height() / 2.0));
+  return QRect(0, std::clamp(top, part_y, part_y + part_height - piece.height()), piece.width(),
+               piece.height());
 }
 
 }  // namespace
@@ -88,11 +101,21 @@ QSize FitToFrameShape(QSize piece, PieceOrientation wanted, ResizeOption resize,
   return QSize(piece.width(), AtLeastOne(RoundRatio(pw * fh, fw)));
 }
 
-std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize frame) {
+std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize frame,
+                                 const CutCentre& centre) {
   const qint64 W = photo.width();
   const qint64 H = photo.height();
   if (W <= 0 || H <= 0) return {};
   const bool match = options.resize == ResizeOption::kMatchFrame;
+  // A frame-shaped cut of `part`: around the given centre with "Match", else in the middle.
+  auto along_x = [&](const QRect& part, QSize fit) {
+    if (!match || !centre) return CentredAlongX(part.x(), part.width(), fit);
+    return AroundAlongX(part.x(), part.width(), fit, centre(part).x());
+  };
+  auto along_y = [&](const QRect& part, QSize fit) {
+    if (!match || !centre) return CentredAlongY(part.y(), part.height(), fit);
+    return AroundAlongY(part.y(), part.height(), fit, centre(part).y());
+  };
   std::vector<Piece> pieces;
   switch (options.crop) {
     case CropOption::kNone:
@@ -114,7 +137,7 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
            {std::pair{left, PieceName::kLeft}, std::pair{right, PieceName::kRight}}) {
         const QSize fit =
             FitToFrameShape(part.size(), PieceOrientation::kPortrait, options.resize, frame);
-        pieces.push_back({CentredAlongX(part.x(), part.width(), fit), name});
+        pieces.push_back({along_x(part, fit), name});
       }
       break;
     }
@@ -133,7 +156,7 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
            {std::pair{top, PieceName::kTop}, std::pair{bottom, PieceName::kBottom}}) {
         const QSize fit =
             FitToFrameShape(part.size(), PieceOrientation::kLandscape, options.resize, frame);
-        pieces.push_back({CentredAlongY(part.y(), part.height(), fit), name});
+        pieces.push_back({along_y(part, fit), name});
       }
       break;
     }
@@ -154,7 +177,7 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
       }
       const QSize fit = FitToFrameShape(QSize(AtLeastOne(pw), H), PieceOrientation::kPortrait,
                                         options.resize, frame);
-      pieces.push_back({CentredAlongX(0, W, fit), PieceName::kL2P});
+      pieces.push_back({along_x(QRect(0, 0, W, H), fit), PieceName::kL2P});
       break;
     }
 
@@ -174,7 +197,7 @@ std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize 
       }
       const QSize fit = FitToFrameShape(QSize(W, AtLeastOne(ph)), PieceOrientation::kLandscape,
                                         options.resize, frame);
-      pieces.push_back({CentredAlongY(0, H, fit), PieceName::kP2L});
+      pieces.push_back({along_y(QRect(0, 0, W, H), fit), PieceName::kP2L});
       break;
     }
   }
@@ -195,7 +218,8 @@ ResampleFilter ToolsFilter(ResampleChoice choice) {
   return ResampleFilter::kMitchell;
 }
 
-ResizePlan ResizeAfterCrop(const ToolOptions& options, QSize size, QSize frame) {
+ResizePlan ResizeAfterCrop(const ToolOptions& options, QSize size, QSize frame,
+                           std::optional<QPointF> centre) {
   ResizePlan plan;
   plan.filter = ToolsFilter(options.resample);
   plan.target = size;
@@ -238,8 +262,9 @@ ResizePlan ResizeAfterCrop(const ToolOptions& options, QSize size, QSize frame) 
       const qint64 ch = mw > mh ? f : F;
       plan.cover = true;
       plan.cover_size = QSize(AtLeastOne(mw), AtLeastOne(mh));
-      plan.cover_crop = QRect(static_cast<int>(RoundRatio(mw - cw, 2)),
-                              static_cast<int>(RoundRatio(mh - ch, 2)), cw, ch);
+      plan.cover_crop = centre ? WindowAround(plan.cover_size, QSize(cw, ch), *centre)
+                               : QRect(static_cast<int>(RoundRatio(mw - cw, 2)),
+                                       static_cast<int>(RoundRatio(mh - ch, 2)), cw, ch);
       plan.target = QSize(cw, ch);
       break;
     }

@@ -3,9 +3,11 @@
 // The tools' crop, split and resize choices and all their arithmetic: which rectangles are cut
 // from a photo, the sizes they are resampled to and with which filter.
 
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,7 +77,12 @@ struct Piece {
 // The pieces the options cut from a W x H photo, in writing order: the whole photo for no crop,
 // two for a split, one for a crop, none when the photo does not have the option's orientation
 // (squares never do). `frame` is the frame size in either orientation.
-std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize frame);
+// With "Match", a piece cut to the frame's shape from part of the photo (a half of a split, or
+// the photo for a crop) is centred on `centre(part)` (a point of the photo) when that is given,
+// else on the part's middle.
+using CutCentre = std::function<QPointF(const QRect& part)>;
+std::vector<Piece> PieceGeometry(const ToolOptions& options, QSize photo, QSize frame,
+                                 const CutCentre& centre = {});
 
 // How a picture of size `size` is resized.
 struct ResizePlan {
@@ -94,7 +101,9 @@ struct ResizePlan {
 
 // The resize of a piece or whole photo whose size is `size` (ResizeAfterCrop). For no resize the
 // target is `size` itself.
-ResizePlan ResizeAfterCrop(const ToolOptions& options, QSize size, QSize frame);
+// With "Match", `centre` (fractions of the picture) places the cover crop; its middle otherwise.
+ResizePlan ResizeAfterCrop(const ToolOptions& options, QSize size, QSize frame,
+                           std::optional<QPointF> centre = std::nullopt);
 
 // The filter of the final resize for a resampling choice: triangle, Mitchell, fast linear, and
 // nearest neighbour for "Draft".

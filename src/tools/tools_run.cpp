@@ -7,6 +7,7 @@
 
 #include "core/language_texts.h"
 #include "explorer/photo_info.h"
+#include "imaging/attention.h"
 #include "imaging/codec.h"
 #include "imaging/metadata.h"
 #include "imaging/resample.h"
@@ -193,13 +194,31 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
                                         : decoded.error);
   }
 
+  // An attention crop: each frame-shaped cut moves to the most interesting part of what it is
+  // cut from, found on the decoded picture.
+  const bool attention =
+      settings_.anchor == CropAnchor::kAttention && options.resize == ResizeOption::kMatchFrame;
+  if (attention && !(plan.outputs.size() == 1 && plan.outputs.front().piece == PieceName::kWhole)) {
+    const std::vector<Piece> moved =
+        PieceGeometry(options, plan.photo_size, frame, [&](const QRect& part) {
+          const QRect r = ScaleRect(part, plan.photo_size, decoded.image.size());
+          const QPointF c = AttentionCentre(Crop(decoded.image, r));
+          return QPointF(part.x() + c.x() * part.width(), part.y() + c.y() * part.height());
+        });
+    for (size_t i = 0; i < moved.size() && i < plan.outputs.size(); ++i) {
+      if (moved[i].size() == plan.outputs[i].rect.size()) plan.outputs[i].rect = moved[i].rect;
+    }
+  }
+
   // Every piece is made before any is written, so a failing piece leaves no half of a split.
   std::vector<QImage> pictures;
   for (const ToolsOutput& output : plan.outputs) {
     const QRect rect = ScaleRect(output.rect, plan.photo_size, decoded.image.size());
     QImage picture = rect == decoded.image.rect() ? decoded.image : Crop(decoded.image, rect);
     if (options.resize != ResizeOption::kNone) {
-      const ResizePlan resize = ResizeAfterCrop(options, output.rect.size(), frame);
+      std::optional<QPointF> centre;
+      if (attention && output.piece == PieceName::kWhole) centre = AttentionCentre(picture);
+      const ResizePlan resize = ResizeAfterCrop(options, output.rect.size(), frame, centre);
       if (resize.cover) {
         picture = Crop(Resample(picture, resize.cover_size, ResampleFilter::kBilinear),
                        resize.cover_crop);

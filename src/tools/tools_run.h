@@ -20,6 +20,7 @@
 #include "batch/run_questions.h"
 #include "core/dates.h"
 #include "explorer/shooting_date.h"
+#include "imaging/attention.h"
 #include "imaging/defaults.h"
 #include "imaging/file_write.h"
 #include "tools/tool_geometry.h"
@@ -38,6 +39,7 @@ struct ToolsRunSettings {
   int jpeg_quality = kDefaultJpegQuality;                // JpgQualityBar, for every JPEG written
   bool keep_exif = true;                 // KeepEXIFBox, for pieces (a whole photo always keeps it)
   QSize frame_size = kDefaultFrameSize;  // FrameSize, for "Match with the selected Picture Frame"
+  CropAnchor anchor = CropAnchor::kCentre;  // where "Match" cuts
   QString save_folder;
   int jobs = 0;          // worker threads; 0 for one per core
   bool dry_run = false;  // plan and ask, write nothing

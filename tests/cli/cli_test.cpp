@@ -189,6 +189,21 @@ TEST(CliTest, LabelWritesFrameSizedOutputsOfOneOrientation) {
 
   CliRun bad = RunWith(dir.path(), {"--data-dir", data, "label", a, "-o", out, "--halign", "up"});
   EXPECT_EQ(bad.status, kExitUsage);
+  EXPECT_EQ(
+      RunWith(dir.path(), {"--data-dir", data, "label", a, "-o", out, "--crop-anchor", "middle"})
+          .status,
+      kExitUsage);
+
+  // An attention crop and automatic colours; a dry run says the crop's place comes later.
+  CliRun attention =
+      RunWith(dir.path(), {"--data-dir", data, "label", c, "-o", out, "--overwrite",
+                           "--crop-anchor", "attention", "--auto-color", "--dry-run"});
+  EXPECT_TRUE(attention.out.contains("\t800x480\tcrop attention 800x480"))
+      << attention.out.toStdString();
+  attention = RunWith(dir.path(), {"--data-dir", data, "label", c, "-o", out, "--overwrite",
+                                   "--crop-anchor", "attention", "--auto-color"});
+  EXPECT_EQ(attention.status, kExitOk) << attention.err.toStdString();
+  EXPECT_EQ(DecodeImage(out + "/c_Framed.jpg").image.size(), QSize(800, 480));
   EXPECT_EQ(RunWith(dir.path(), {"--data-dir", data, "label", a}).status, kExitUsage);  // no -o
 }
 

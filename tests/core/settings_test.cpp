@@ -115,14 +115,20 @@ TEST(SettingsTest, SaveWritesEveryKeyInOrderAndKeepsForeignKeys) {
             "Font name=Verdana\nDate format=1\nFont size=18\nExplorer type=0\n"
             "RollUpState=001111\nLanguage=English\nSkin=3\nOpen folder=1\nShow warnings=1\n"
             "Auto enlarge=1\nConfirm delete=1\nAutoselect=1\nKeep EXIF=1\nLossless=1\n"
-            "Sharp=0\nQuality=1\nSpeed=0\nDraft=0\nXMP and name dates=1\n\n[Directories]\n"
+            "Sharp=0\nQuality=1\nSpeed=0\nDraft=0\nXMP and name dates=1\nCrop anchor=centre\n"
+            "Automatic colours=0\n\n[Directories]\n"
             "Save path=/out\nPhoto path=/photos\n");
   // The next start selects model entry 1 for the -1 written when nothing was selected.
   EXPECT_EQ(LoadSettings(IniFile(path), dir.path()).model, 1);
   // Dates from XMP and names stay off once turned off.
   s.name_dates = false;
+  s.crop_anchor = CropAnchor::kAttention;
+  s.auto_colors = true;
   ASSERT_TRUE(SaveSettings(ini, s, {2, -1}));
-  EXPECT_FALSE(LoadSettings(IniFile(path), dir.path()).name_dates);
+  const Settings back = LoadSettings(IniFile(path), dir.path());
+  EXPECT_FALSE(back.name_dates);
+  EXPECT_EQ(back.crop_anchor, CropAnchor::kAttention);
+  EXPECT_TRUE(back.auto_colors);
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST(LoadArithmetic, CentredCutTakesEqualParts) {
   EXPECT_EQ(qBlue(fun.photo_image().pixel(797, 300)), 255);
 }
 
+TEST(LoadArithmetic, AnAttentionCutKeepsTheSubjectAtTheEdge) {
+  const QImage photo = test::MakeSubjectPicture({2400, 600}, QRect(60, 150, 240, 300));
+  for (CropAnchor anchor : {CropAnchor::kCentre, CropAnchor::kAttention}) {
+    FunCanvas fun;
+    LoadRequest request = Request(LoadMode::kFrame);
+    request.anchor = anchor;
+    ASSERT_TRUE(fun.LoadPicture(photo, "p.jpg", request).ok);
+    const int subject = test::SubjectPixels(fun.photo_image());
+    if (anchor == CropAnchor::kCentre) {
+      EXPECT_EQ(subject, 0);
+    } else {
+      EXPECT_GT(subject, fun.photo_image().width() * fun.photo_image().height() / 20);
+    }
+  }
+}
+
 TEST(LoadArithmetic, PanelAndZoom) {
   EXPECT_EQ(FunPanelSize({800, 600}), QSize(492, 369));
   EXPECT_EQ(FunPanelSize({600, 800}), QSize(330, 440));

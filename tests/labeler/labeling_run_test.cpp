@@ -16,6 +16,7 @@
 #include "imaging/imaging_init.h"
 #include "imaging/metadata.h"
 #include "imaging/resample.h"
+#include "labeler/label_colors.h"
 #include "labeler/label_layer.h"
 #include "test_util.h"
 
@@ -304,6 +305,74 @@ TEST_F(LabelingRunTest, DecodingOnlyTheCroppedPartChangesNoKeptPixel) {
   EXPECT_EQ(decoded.image.pixel(0, 0), qRgb(0, 0, 0));
   EXPECT_EQ(decoded.image.pixel(0, decoded.image.height() / 2), qRgb(128, 128, 128));
   EXPECT_EQ(decoded.image.pixel(0, decoded.image.height() - 1), qRgb(0, 0, 0));
+}
+
+// A subject at the left edge of a wide photo: the centred crop cuts it off, the attention crop
+// keeps it.
+TEST_F(LabelingRunTest, AnAttentionCropKeepsASubjectTheCentreCutsOff) {
+  const QString path = photos_ + "/edge.jpg";
+  test::WriteFile(path,
+                  EncodeJpeg(test::MakeSubjectPicture({2400, 600}, QRect(60, 150, 240, 300)), 92));
+  LabelingOptions options = Options({path});  // a 300 x 180 frame: 720 x 180 cut to 300 wide
+  options.look.style.show_date = false;
+  const LabeledPhoto centred = LabelOnePhoto(options.photos[0], options.look);
+  options.look.anchor = CropAnchor::kAttention;
+  const LabeledPhoto attention = LabelOnePhoto(options.photos[0], options.look);
+  ASSERT_EQ(centred.outcome, PhotoOutcome::kWritten) << centred.error.toStdString();
+  ASSERT_EQ(attention.outcome, PhotoOutcome::kWritten) << attention.error.toStdString();
+  EXPECT_EQ(attention.image.size(), QSize(300, 180));
+  EXPECT_EQ(test::SubjectPixels(centred.image), 0);
+  EXPECT_GT(test::SubjectPixels(attention.image), 300 * 180 / 20);
+}
+
+// Automatic colours: black letters on a bright sky, white ones at night, and never less than
+// WCAG's 4.5:1 between the letters and an even background of any grey.
+TEST(LabelColorsTest, AutomaticColoursStandOutFromWhatLiesUnderTheLabel) {
+  LabelStyle style;
+  style.auto_colors = true;
+  for (int grey = 0; grey < 256; ++grey) {
+    QImage background(40, 20, QImage::Format_RGB32);
+    background.fill(qRgb(grey, grey, grey));
+    const LabelStyle chosen = WithAutoColors(style, background, background.rect());
+    const double under = RelativeLuminance(qRgb(grey, grey, grey));
+    EXPECT_GE(ContrastRatio(RelativeLuminance(chosen.text_color.rgb()), under), 4.5) << grey;
+    EXPECT_NE(chosen.text_color, chosen.effect_color);
+  }
+  QImage sky(200, 100, QImage::Format_RGB32);
+  sky.fill(qRgb(170, 205, 245));
+  QImage night(200, 100, QImage::Format_RGB32);
+  night.fill(qRgb(15, 20, 40));
+  EXPECT_EQ(WithAutoColors(style, sky, sky.rect()).text_color, QColor(Qt::black));
+  EXPECT_EQ(WithAutoColors(style, night, night.rect()).text_color, QColor(Qt::white));
+  style.auto_colors = false;
+  style.text_color = Qt::red;
+  EXPECT_EQ(WithAutoColors(style, sky, sky.rect()).text_color, QColor(Qt::red));
+
+  // Drawn: the letters on the sky are dark, those at night light.
+  LabelStyle drawn;
+  drawn.font_name = "DejaVu Sans";
+  drawn.auto_colors = true;
+  drawn.outline = false;
+  LabelFractions fractions;
+  fractions.landscape_x = 0.1;
+  fractions.landscape_y = 0.2;
+  for (QImage* picture : {&sky, &night}) {
+    const QImage before = *picture;
+    RenderLabel(*picture, "12 May 2024", drawn, fractions, 0.3f, 200, {});
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < picture->height(); ++y) {
+      for (int x = 0; x < picture->width(); ++x) {
+        if (picture->pixel(x, y) == before.pixel(x, y)) continue;
+        darkest = std::min(darkest, qGray(picture->pixel(x, y)));
+        lightest = std::max(lightest, qGray(picture->pixel(x, y)));
+      }
+    }
+    if (picture == &sky) {
+      EXPECT_LT(darkest, 30);
+    } else {
+      EXPECT_GT(lightest, 225);
+    }
+  }
 }
 
 TEST_F(LabelingRunTest, ParallelRunWritesWhatOneAtATimeWrites) {

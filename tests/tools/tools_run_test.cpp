@@ -315,6 +315,40 @@ TEST_F(ToolsRunTest, ParallelRunKeepsTheLastWriterOfAName) {
   }
 }
 
+// "Match" with an attention crop keeps a subject at the edge that the centred cut drops, for
+// the whole photo and for each half of a split.
+TEST_F(ToolsRunTest, AnAttentionCropKeepsTheSubjectOfTheWholeAndOfEachHalf) {
+  const QString path = photos_ + "/edge.jpg";
+  QImage picture = test::MakeSubjectPicture({2400, 600}, QRect(60, 150, 240, 300));
+  test::WriteFile(path, EncodeJpeg(picture, 92));
+  settings_.options.resize = ResizeOption::kMatchFrame;
+  settings_.frame_size = QSize(300, 180);
+  for (CropAnchor anchor : {CropAnchor::kCentre, CropAnchor::kAttention}) {
+    settings_.anchor = anchor;
+    for (const QString& f : OutFiles()) QFile::remove(Out(f));
+    ASSERT_EQ(RunTools({path}).written, 1);
+    const QImage out(Out("edge_Match.jpg"));
+    ASSERT_EQ(out.size(), QSize(300, 180)) << OutFiles().join(' ').toStdString();
+    if (anchor == CropAnchor::kCentre) {
+      EXPECT_EQ(test::SubjectPixels(out), 0);
+    } else {
+      EXPECT_GT(test::SubjectPixels(out), 300 * 180 / 20);
+    }
+  }
+  // A split: each half's portrait cut goes to that half's subject.
+  const QString split = photos_ + "/two.jpg";
+  test::WriteFile(split,
+                  EncodeJpeg(test::MakeSubjectPicture({2000, 600}, QRect(20, 100, 120, 300)), 92));
+  settings_.options.crop = CropOption::kSplitLandscape;
+  settings_.anchor = CropAnchor::kAttention;
+  ASSERT_EQ(RunTools({split}).written, 1);
+  EXPECT_GT(test::SubjectPixels(QImage(Out("two_Left.jpg"))), 180 * 300 / 20);
+  settings_.anchor = CropAnchor::kCentre;
+  for (const QString& f : OutFiles()) QFile::remove(Out(f));
+  ASSERT_EQ(RunTools({split}).written, 1);
+  EXPECT_EQ(test::SubjectPixels(QImage(Out("two_Left.jpg"))), 0);
+}
+
 TEST_F(ToolsRunTest, DryRunAsksButWritesNothing) {
   const QString a = Photo(QStringLiteral("a.jpg"), {400, 300});
   test::WriteFile(Out("a_Left.jpg"), "old");

@@ -23,6 +23,7 @@ class Preferences {
   virtual bool lossless() const = 0;
   virtual bool autoselect() const = 0;
   virtual bool name_dates() const = 0;
+  virtual CropAnchor crop_anchor() const = 0;
   virtual int jpeg_quality() const = 0;
   virtual ResampleChoice resample() const = 0;
 };
@@ -38,6 +39,7 @@ struct PreferenceValues : Preferences {
   bool lossless_ = true;
   bool autoselect_ = true;
   bool name_dates_ = true;
+  CropAnchor crop_anchor_ = CropAnchor::kCentre;
   int jpeg_quality_ = kDefaultJpegQuality;
   ResampleChoice resample_ = ResampleChoice::kQuality;
 
@@ -50,6 +52,7 @@ struct PreferenceValues : Preferences {
   bool lossless() const override { return lossless_; }
   bool autoselect() const override { return autoselect_; }
   bool name_dates() const override { return name_dates_; }
+  CropAnchor crop_anchor() const override { return crop_anchor_; }
   int jpeg_quality() const override { return jpeg_quality_; }
   ResampleChoice resample() const override { return resample_; }
 };

@@ -11,6 +11,7 @@
 #include "core/text_ids.h"
 #include "core/ui/message_box.h"
 #include "explorer/photo_list.h"
+#include "imaging/attention.h"
 #include "imaging/codec.h"
 #include "labeler/preview_placement.h"
 #include "labeler/ui/labeler_tab.h"
@@ -62,6 +63,9 @@ bool LabelerTab::PreparePreview() {
   const PreparedPreview prepared =
       PreparePreviewImage(decoded.image, auto_enlarge, state_.selection.frame_size());
   preview_ = prepared.image;
+  preview_anchor_ = preferences_.crop_anchor();
+  attention_.reset();
+  if (preview_anchor_ == CropAnchor::kAttention) attention_ = AttentionCentre(preview_);
 
   PlacePreviewPanel();
   orientation_label_->setText(texts_.Text(OrientationTextNumber(preview_.size())));
@@ -114,6 +118,7 @@ void LabelerTab::DrawBoundBoxLayer() {
   request.edits = CurrentFrameEdits();
   request.preview_size = preview_.size();
   request.clip = clip_bar_->value();
+  request.centre = attention_;
   const std::optional<BoundBoxUpdate> update = UpdateBoundBox(request);
   if (!update) return;
   state_.selection.SetFrameSize(update->frame_size);

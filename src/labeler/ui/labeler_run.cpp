@@ -56,6 +56,7 @@ void LabelerTab::StartLabeling() {
   look.jpeg_quality = preferences_.jpeg_quality();
   look.force_dutch = state_.force_dutch;
   look.locale = QLocale();
+  look.anchor = preferences_.crop_anchor();
 
   const OverwriteAllDecision overwrite = AskOverwriteAll(
       AnyLabelingOutputExists(options), options.this_picture_only, texts_, questions_);

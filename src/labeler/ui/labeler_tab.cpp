@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
 #include "explorer/photo_list.h"
+#include "labeler/label_colors.h"
 #include "labeler/label_text.h"
 #include "labeler/ui/labeler_job.h"
 #include "labeler/ui/text_view.h"
@@ -352,6 +354,18 @@ QWidget* LabelerTab::BuildTextGroup() {
     colors->addWidget(swatch);
     *slot = swatch;
   }
+  // White or black letters by the photo under the label, chosen per photo.
+  auto_colors_box_ = new QCheckBox(QStringLiteral("automatic"), group);
+  auto_colors_box_->setObjectName(QStringLiteral("AutoColorsBox"));
+  auto_colors_box_->setToolTip(
+      QStringLiteral("White or black letters, whichever stands out more from each photo"));
+  connect(auto_colors_box_, &QCheckBox::toggled, this, [this](bool on) {
+    style_.auto_colors = on;
+    front_col_->setEnabled(!on);
+    back_col_->setEnabled(!on);
+    UpdateTextDraw(LabelRedrawSource::kTextColor);
+  });
+  colors->addWidget(auto_colors_box_);
   colors->addStretch();
   colors->addWidget(AddLabel(group, "Label4", QStringLiteral("Spread")));
   spread_box_ = new QSpinBox(group);
@@ -386,6 +400,13 @@ void LabelerTab::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FitOpenPanels({qobject_cast<RollUpPanel*>(frame_panel_), font_group_, text_group_});
   LayOut();
+  // The Settings tab may have changed where crops cut: show the band the run will cut.
+  if (!preview_.isNull() && preferences_.crop_anchor() != preview_anchor_) {
+    preview_anchor_ = preferences_.crop_anchor();
+    attention_.reset();
+    if (preview_anchor_ == CropAnchor::kAttention) attention_ = AttentionCentre(preview_);
+    DrawBoundBoxLayer();
+  }
 }
 
 void LabelerTab::changeEvent(QEvent* event) {
@@ -536,12 +557,16 @@ void LabelerTab::UpdateTextDraw(LabelRedrawSource source) {
     date = photos->dates()[state_.selection.current()];
   }
   label_text_ = ComposeLabelText(style_, date, LabelTextMode::kPreview, false, QLocale());
-  const QImage layer = DrawLabelLayer(label_text_, style_);
   if (RedrawMovesLabel(source)) {
     label_position_ =
         DefaultLabelPosition(label_position_, area_, LabelTextWidthWithBlank(), scale_,
                              label_panel_->size(), alignment_.h_align, alignment_.v_align);
   }
+  // Automatic colours as the run will choose them, from the preview photo under the label.
+  const QFont font = LabelFont(style_, style_.font_size);
+  const QRect cell(label_position_.toPoint(),
+                   QSize(LabelTextWidth(font, label_text_), QFontMetrics(font).height()));
+  const QImage layer = DrawLabelLayer(label_text_, WithAutoColors(style_, preview_, cell));
   text_view_->SetLabel(layer, label_position_);
 }
 
@@ -582,7 +607,9 @@ void LabelerTab::InstallHooks(ShellHooks& hooks) {
   hooks.load_date_format = [this](int format) {
     if (format >= 0 && format < date_box_->count()) date_box_->setCurrentIndex(format);
   };
+  hooks.load_label_colors = [this](bool automatic) { auto_colors_box_->setChecked(automatic); };
   hooks.save_label_settings = [this](Settings* s) {
+    s->auto_colors = auto_colors_box_->isChecked();
     s->font_bold = bold_btn_->isChecked();
     s->font_italic = italic_btn_->isChecked();
     s->font_shadow = shadow_btn_->isChecked();

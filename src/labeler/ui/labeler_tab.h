@@ -175,6 +175,10 @@ class LabelerTab : public QWidget {
   LabelFractions fractions_;  // the label's place as the run takes it
   LabelDrag drag_;
   FrameArea area_;
+  // Where an attention crop centres the frame on the preview photo (fractions); nothing for a
+  // centred crop. `preview_anchor_` is the choice the preview was made with.
+  std::optional<QPointF> attention_;
+  CropAnchor preview_anchor_ = CropAnchor::kCentre;
   QImage preview_;
   QPointF label_position_;
   QString label_text_;
@@ -212,6 +216,7 @@ class LabelerTab : public QWidget {
   QComboBox* date_box_ = nullptr;
   QFrame* front_col_ = nullptr;
   QFrame* back_col_ = nullptr;
+  QCheckBox* auto_colors_box_ = nullptr;
   QSpinBox* spread_box_ = nullptr;
   QWidget* clip_row_ = nullptr;
   QSlider* clip_bar_ = nullptr;

@@ -424,6 +424,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
   settings.jpeg_quality = preferences_.jpeg_quality();
   settings.keep_exif = preferences_.keep_exif();
   settings.frame_size = state_.selection.frame_size();
+  settings.anchor = preferences_.crop_anchor();
   settings.save_folder = *folder;
 
   const int count = static_cast<int>(run_list.size());
