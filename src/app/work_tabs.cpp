@@ -91,9 +91,13 @@ void InstallWorkTabs(MainProgram& window) {
   locator_services.photo_path = [explorer](int index) { return explorer->PhotoAt(index); };
   locator_services.dialogs = &window.dialogs();
   locator_services.add_dump_line = labeler_services.add_dump_line;
+  QString refused;
+  MapServices map_services =
+      ReadMapServices(IniFile(window.state().folders.SettingsFile()), &refused);
+  if (!refused.isEmpty()) qWarning("%s", qPrintable(refused.trimmed()));
   auto locator = std::make_unique<Locator>(
       window.state(), [&window]() -> const LanguageTexts& { return window.texts(); }, *settings,
-      ReadMapServices(IniFile(window.state().folders.SettingsFile())), locator_services);
+      std::move(map_services), locator_services);
   Locator* gps = locator.get();
   window.KeepWindow(std::move(locator));
   window.hooks.show_locator = [gps] { gps->ShowLocator(); };

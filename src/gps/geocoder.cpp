@@ -14,8 +14,8 @@ namespace velmora {
 
 namespace {
 
-constexpr int kMinimumSpacingMs = 1000;        // the service's limit: one request a second
-constexpr int kTimeoutMs = 20000;              // a look-up that hangs is reported, not waited for
+constexpr int kMinimumSpacingMs = 1000;         // the service's limit: one request a second
+constexpr int kTimeoutMs = 20000;               // a look-up that hangs is reported, not waited for
 constexpr qint64 kMaximumReplyBytes = 1 << 20;  // one result is a few hundred bytes
 
 }  // namespace

@@ -83,9 +83,9 @@ LocatorPhoto DescribeLocatorPhoto(const QString& path, QSize pixels, const Photo
   p.size_panel = QStringLiteral("Size: %1 x %2").arg(pixels.width()).arg(pixels.height());
   p.preview_size = FitLocatorPreview(pixels);
   const GpsPosition read = PositionOf(metadata);
-  p.loc_panel = QString::asprintf("Latitude: %14.12f  Longitude: %14.12f ",
-                                  static_cast<double>(read.latitude),
-                                  static_cast<double>(read.longitude));
+  p.loc_panel =
+      QString::asprintf("Latitude: %14.12f  Longitude: %14.12f ",
+                        static_cast<double>(read.latitude), static_cast<double>(read.longitude));
   p.position = ShownPositionOf(metadata);
   return p;
 }
@@ -97,8 +97,7 @@ QString AddressForSearch(const QString& text) {
   return a.trimmed();
 }
 
-LocatorModel::Pick LocatorModel::PositionPicked(const QString& latitude,
-                                                const QString& longitude) {
+LocatorModel::Pick LocatorModel::PositionPicked(const QString& latitude, const QString& longitude) {
   Pick pick;
   float lat = 0, lon = 0;
   if (!ParseLatitude(latitude, &lat) || !ParseLongitude(longitude, &lon)) return pick;

@@ -50,8 +50,7 @@ MapServices ReadMapServices(const IniFile& ini, QString* warnings) {
       refuse(QStringLiteral("Map tiles"), tiles);
     }
   }
-  const QString geocoder =
-      ini.ReadString(section, QStringLiteral("Geocoder"), QString()).trimmed();
+  const QString geocoder = ini.ReadString(section, QStringLiteral("Geocoder"), QString()).trimmed();
   if (!geocoder.isEmpty()) {
     const QUrl url(geocoder, QUrl::StrictMode);
     if (AllowedServiceUrl(url) && !url.hasQuery() && !url.hasFragment()) {

@@ -135,7 +135,7 @@ TEST(GpsDataTest, ShownPositionKeepsTheEquatorAndThePrimeMeridian) {
   m.has_gps_position = true;
   m.gps_latitude = {51, 28, 40};
   m.gps_latitude_ref = "N";
-  EXPECT_TRUE(ShownPositionOf(m));   // Greenwich: longitude 0
+  EXPECT_TRUE(ShownPositionOf(m));  // Greenwich: longitude 0
   m.gps_latitude = {0, 0, 0};
   EXPECT_FALSE(ShownPositionOf(m));  // 0, 0: a camera without a fix
   m.gps_latitude = {95, 0, 0};

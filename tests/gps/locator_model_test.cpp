@@ -23,7 +23,8 @@ TEST(LocatorModelTest, RowsAreCountedInEightBitsAndOnlyNewPositionsAddOne) {
   EXPECT_EQ(m.rows().size(), 1u);
   EXPECT_EQ(m.rows()[0].number, 1);  // numbering starts again after "Remove all markers"
 
-  for (int i = 2; i <= 256; ++i) m.PositionPicked(QString::number(i % 90), QString::number(i % 180));
+  for (int i = 2; i <= 256; ++i)
+    m.PositionPicked(QString::number(i % 90), QString::number(i % 180));
   ASSERT_EQ(m.rows().size(), 256u);
   EXPECT_EQ(m.rows()[254].number, 255);
   EXPECT_EQ(m.rows()[255].number, 0);  // the 256th row
@@ -33,9 +34,15 @@ TEST(LocatorModelTest, RowsAreCountedInEightBitsAndOnlyNewPositionsAddOne) {
 
 TEST(LocatorModelTest, TextsFromThePageThatAreNoPositionChangeNothing) {
   LocatorModel m;
-  for (auto [lat, lon] : std::vector<std::pair<QString, QString>>{
-           {"", "4.9"}, {"91", "4.9"}, {"52", "180.5"}, {"1e1", "2"}, {"nan", "2"},
-           {"Infinity", "2"}, {"52,3", "4"}, {"52.3; alert(1)", "4"}, {"0x10", "2"}}) {
+  for (auto [lat, lon] : std::vector<std::pair<QString, QString>>{{"", "4.9"},
+                                                                  {"91", "4.9"},
+                                                                  {"52", "180.5"},
+                                                                  {"1e1", "2"},
+                                                                  {"nan", "2"},
+                                                                  {"Infinity", "2"},
+                                                                  {"52,3", "4"},
+                                                                  {"52.3; alert(1)", "4"},
+                                                                  {"0x10", "2"}}) {
     SCOPED_TRACE(lat.toStdString() + " " + lon.toStdString());
     EXPECT_FALSE(m.PositionPicked(lat, lon).valid);
   }
@@ -49,10 +56,12 @@ TEST(LocatorModelTest, TextsFromThePageThatAreNoPositionChangeNothing) {
 }
 
 TEST(LocatorModelTest, ScriptArgumentsArriveWholeAndAreNeverCode) {
-  const QString hostile = QStringLiteral("Rue de l'\u00c9glise \"7\" \\ </script><script>x()</script>") +
-                          QChar(0x2028) + QChar(0x2029) + QStringLiteral("end");
+  const QString hostile =
+      QStringLiteral("Rue de l'\u00c9glise \"7\" \\ </script><script>x()</script>") +
+      QChar(0x2028) + QChar(0x2029) + QStringLiteral("end");
   const QString script = CodeAddressCall(hostile).Script();
-  ASSERT_TRUE(script.startsWith("codeAddress(\"") && script.endsWith("\")")) << script.toStdString();
+  ASSERT_TRUE(script.startsWith("codeAddress(\"") && script.endsWith("\")"))
+      << script.toStdString();
   EXPECT_FALSE(script.contains(QChar(0x2028)) || script.contains(QChar(0x2029)));
   EXPECT_FALSE(script.contains('<'));
   // The argument is one JSON string that decodes to the text as typed.

@@ -28,8 +28,10 @@ namespace velmora {
 
 namespace {
 
-const QString kOverwriteQuestion = QStringLiteral("Are you sure to overwrite GPS data in this photo?");
-const QString kSourceQuestion = QStringLiteral("Are you sure to write GPS data in the source photo?");
+const QString kOverwriteQuestion =
+    QStringLiteral("Are you sure to overwrite GPS data in this photo?");
+const QString kSourceQuestion =
+    QStringLiteral("Are you sure to write GPS data in the source photo?");
 
 // The photo stepper counts photos from 1 for the eye; its value is the photo's index.
 class PhotoStepper : public QSpinBox {
@@ -313,8 +315,8 @@ void Locator::EditsTyped() {
 }
 
 void Locator::AppendRow(const LocatorRow& row) {
-  auto* item = new QTreeWidgetItem(
-      long_lat_view_, {QString::number(row.number), row.latitude, row.longitude});
+  auto* item = new QTreeWidgetItem(long_lat_view_,
+                                   {QString::number(row.number), row.latitude, row.longitude});
   item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   long_lat_view_->scrollToItem(item);

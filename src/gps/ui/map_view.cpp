@@ -128,8 +128,7 @@ void MapView::Load() {
   connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     if (!ok && state_ == State::kLoading) Settle(State::kFailed);
   });
-  connect(page, &QWebEnginePage::renderProcessTerminated, this,
-          [this] { Settle(State::kFailed); });
+  connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { Settle(State::kFailed); });
 
   layout()->addWidget(view_);
   note_->raise();

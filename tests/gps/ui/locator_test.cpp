@@ -83,8 +83,7 @@ class LocatorTest : public ::testing::Test {
     links.add_dump_line = [](const QString&) {};
     state_.selection.SetLastIndex(static_cast<int>(photos_.size()) - 1);
     locator_ = std::make_unique<Locator>(
-        state_, [this]() -> const LanguageTexts& { return texts_; }, preferences_, services,
-        links);
+        state_, [this]() -> const LanguageTexts& { return texts_; }, preferences_, services, links);
     locator_->ShowLocator();
     EXPECT_TRUE(QTest::qWaitFor([&] { return locator_->map()->settled(); }, 60000));
     return *locator_;
@@ -186,8 +185,9 @@ TEST_F(LocatorTest, ClicksAddRowsThatRecentreTheMapAndCountInEightBits) {
 TEST_F(LocatorTest, AnAddressWithQuotesAndTagsReachesTheGeocoderWhole) {
   photos_ << Photo("plain.jpg");
   Open();
-  const QString typed = QStringLiteral("  Rue de l'\u00c9glise \"7\" \\ </script><script>"
-                                       "window.pwned = 1</script>") +
+  const QString typed = QStringLiteral(
+                            "  Rue de l'\u00c9glise \"7\" \\ </script><script>"
+                            "window.pwned = 1</script>") +
                         QChar(0x2028) + QStringLiteral("\nend ");
   Find<QLineEdit>("SearchLoc")->setText(typed);
   locator_->GotoAddressClick();
