@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMutexLocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -17,6 +18,7 @@ namespace velmora {
 namespace {
 
 const QString kPageUrl = QStringLiteral("qrc:/map/map.html");
+constexpr int kReadyTimeoutMs = 45000;
 
 const QString kOfflineNote = QStringLiteral(
     "Map unavailable: the map service cannot be reached (no network?).\n"
@@ -133,6 +135,11 @@ void MapView::Load() {
   layout()->addWidget(view_);
   note_->raise();
   view_->load(QUrl(kPageUrl));
+  // A page that never reports back (its script or the web engine broken) counts as failed, so
+  // that the window works on without a map.
+  QTimer::singleShot(kReadyTimeoutMs, this, [this] {
+    if (state_ == State::kLoading) Settle(State::kFailed);
+  });
 }
 
 void MapView::Settle(State state) {

@@ -76,6 +76,15 @@ TEST(LocatorWindowTest, ToolsMenuOpensTheLocatorWhichFollowsTheExplorer) {
         [&] { return locator->findChild<QLabel*>("FilePanel")->text().endsWith("b.jpg"); }));
     EXPECT_NEAR(locator->findChild<QLineEdit*>("LatEdit")->text().toDouble(), 48.8584, 1e-4);
     EXPECT_EQ(locator->model().rows().size(), 1u);
+
+    // A tab change refreshes the open locator: the photo's position is listed again.
+    window.pages()->setCurrentWidget(window.tab_page("TabMachine"));
+    EXPECT_EQ(locator->model().rows().size(), 2u);
+    // Hidden, it still follows the selection.
+    locator->hide();
+    explorer->SelectThumbnail(0);
+    explorer->SelectThumbnail(1);
+    EXPECT_EQ(locator->model().rows().size(), 3u);
     EXPECT_EQ(locator->map()->blocked_requests(), QStringList());
   }
   SetMessageAnswerer({});
