@@ -38,11 +38,12 @@ fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON \
 	  -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_ini_file fuzz_catalogue fuzz_update_page \
-	  fuzz_jpeg_quality fuzz_jpeg_edit fuzz_photo_read fuzz_layer_file make_fuzz_seeds
+	  fuzz_jpeg_quality fuzz_jpeg_edit fuzz_photo_read fuzz_layer_file fuzz_map_messages \
+	  make_fuzz_seeds
 	@for t in fuzz_jpeg_edit fuzz_photo_read; do \
 	  QT_QPA_PLATFORM=offscreen build-fuzz/bin/make_fuzz_seeds build-fuzz/corpus-$$t; done
 	@for t in fuzz_ini_file fuzz_catalogue fuzz_update_page fuzz_jpeg_quality fuzz_jpeg_edit \
-	  fuzz_photo_read fuzz_layer_file; do \
+	  fuzz_photo_read fuzz_layer_file fuzz_map_messages; do \
 	  echo "== $$t"; QT_QPA_PLATFORM=offscreen build-fuzz/bin/$$t \
 	    -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096 -timeout=5 \
 	    build-fuzz/corpus-$$t $$(ls -d tests/fuzz/seeds/$$t 2>/dev/null) 2>&1 | tail -n 3; done

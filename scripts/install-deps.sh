@@ -5,7 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev
+  qt6-image-formats-plugins
+  # the locator's map page: Leaflet, copied into the program's resources at build time
+  libjs-leaflet
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libvips-dev libvips-tools libexiv2-dev libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs libraw-dev
   libgtest-dev libssl-dev libimage-exiftool-perl imagemagick

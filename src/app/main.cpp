@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -11,6 +12,14 @@
 int main(int argc, char** argv) {
   // A write past the file size limit is that file's failure, reported as such, not a kill.
   ::signal(SIGXFSZ, SIG_IGN);
+  // The locator's map is a web view, which shares its drawing contexts with the windows.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The web engine's sandbox cannot start for root. The map page it shows is the program's own
+  // and may reach nothing but the tile service (see MapRequestFilter), so as root it runs
+  // without; for any other user the sandbox stays.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora v2.0"));

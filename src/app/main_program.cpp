@@ -148,7 +148,7 @@ void MainProgram::BuildMenus() {
           [this] { Run(hooks.open_folder); });
   connect(AddItem(file, {"Addfolder1", "Add folder", nullptr}), &QAction::triggered, this,
           [this] { Run(hooks.add_folder); });
-  // The fun frame and locator items wait for the window parts that answer them.
+  // The fun frame items wait for the window parts that answer them.
   AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"})->setEnabled(false);
   file->addSeparator();
   connect(AddItem(file, {"Exit1", "Exit", "Alt+F4"}), &QAction::triggered, this,
@@ -157,7 +157,11 @@ void MainProgram::BuildMenus() {
   QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(QStringLiteral("Tools1"));
   AddItem(tools, {"Savepreset1", "Save preset", nullptr})->setEnabled(false);
-  AddItem(tools, {"GPSlocations1", "GPS locations", nullptr})->setEnabled(false);
+  QAction* locator = AddItem(tools, {"GPSlocations1", "GPS locations", nullptr});
+  connect(locator, &QAction::triggered, this, [this] { Run(hooks.show_locator); });
+  // Enabled once the locator has set its hook (after the menus are built).
+  connect(tools, &QMenu::aboutToShow, this,
+          [this, locator] { locator->setEnabled(static_cast<bool>(hooks.show_locator)); });
 
   auto radio_menu = [&](const char* object, const char* title,
                         std::initializer_list<MenuItem> items, int checked, auto handler) {
@@ -341,9 +345,11 @@ void MainProgram::PageChange() {
     state_.photo_folder = state_.folders.my_documents_folder;
     return;
   }
-  if (pages_->currentWidget() == tab_page(QStringLiteral("TabFrame")) && hooks.prepare_preview) {
-    hooks.prepare_preview();  // false when the photo's file is gone: the labeler keeps its own
+  if (pages_->currentWidget() == tab_page(QStringLiteral("TabFrame")) && hooks.prepare_preview &&
+      !hooks.prepare_preview()) {
+    return;  // the photo's file is gone: the labeler keeps its own, the locator too
   }
+  Run(hooks.refresh_locator);
 }
 
 void MainProgram::SelectSkin(int index) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "app/shell_hooks.h"
 #include "app/web_update.h"
@@ -99,6 +100,9 @@ class MainProgram : public QMainWindow {
   // local server.
   static WebUpdateConfig ReadUpdateConfig(const Folders& folders);
 
+  // A secondary window (the locator) lives as long as the main window and goes before it.
+  void KeepWindow(std::unique_ptr<QWidget> window) { own_windows_.push_back(std::move(window)); }
+
   // Settings save: writes every key from the controls. Done once per run of the program.
   void SaveSettings();
 
@@ -142,6 +146,8 @@ class MainProgram : public QMainWindow {
   QLabel* time_date_ = nullptr;
   QTimer* timer1_ = nullptr;
   WebUpdate* web_update_ = nullptr;
+  // Last, so that these windows go first: they use the dialogs and state above.
+  std::vector<std::unique_ptr<QWidget>> own_windows_;
 };
 
 }  // namespace velmora

@@ -6,7 +6,10 @@
 #include "app/frame_panel.h"
 #include "app/main_program.h"
 #include "app/settings_tab.h"
+#include "core/ini_file.h"
 #include "explorer/ui/explorer_tab.h"
+#include "gps/map_services.h"
+#include "gps/ui/locator.h"
 #include "labeler/ui/labeler_tab.h"
 #include "labeler/ui/text_view.h"
 #include "tools/ui/tools_tab.h"
@@ -82,6 +85,28 @@ void InstallWorkTabs(MainProgram& window) {
   QObject::connect(explorer, &ExplorerTab::photoDescribed, labeler->text_view(),
                    &QWidget::setToolTip);
   QObject::connect(explorer, &ExplorerTab::photoSelected, tools, &ToolsTab::FNamEditChange);
+
+  // The GPS locator (TForm4): a window of its own that follows the current photo.
+  LocatorServices locator_services;
+  locator_services.photo_path = [explorer](int index) { return explorer->PhotoAt(index); };
+  locator_services.dialogs = &window.dialogs();
+  locator_services.add_dump_line = labeler_services.add_dump_line;
+  QString refused;
+  MapServices map_services =
+      ReadMapServices(IniFile(window.state().folders.SettingsFile()), &refused);
+  if (!refused.isEmpty()) qWarning("%s", qPrintable(refused.trimmed()));
+  auto locator = std::make_unique<Locator>(
+      window.state(), [&window]() -> const LanguageTexts& { return window.texts(); }, *settings,
+      std::move(map_services), locator_services);
+  Locator* gps = locator.get();
+  window.KeepWindow(std::move(locator));
+  window.hooks.show_locator = [gps] { gps->ShowLocator(); };
+  window.hooks.refresh_locator = [gps] {
+    if (gps->isVisible()) gps->LoadLocator();
+  };
+  QObject::connect(explorer, &ExplorerTab::locatorRequested, gps, &Locator::ShowLocator);
+  QObject::connect(explorer, &ExplorerTab::photoSelected, gps, [gps] { gps->LoadLocator(); });
+  QObject::connect(explorer, &ExplorerTab::listSizeChanged, gps, &Locator::ListSizeChanged);
 }
 
 }  // namespace velmora

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "imaging/codec.h"
@@ -41,13 +43,42 @@ GpsTags GpsTagsFor(float latitude, float longitude) {
 
 QString DegreesText(float value) { return QString::number(static_cast<double>(value), 'g', 15); }
 
-bool ParseDegrees(const QString& text, float* value) {
+std::optional<GpsPosition> ShownPositionOf(const PhotoMetadata& metadata) {
+  if (!metadata.has_gps_position) return std::nullopt;
+  GpsPosition p = PositionOf(metadata);
+  if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude) || std::fabs(p.latitude) > 90 ||
+      std::fabs(p.longitude) > 180 || (p.latitude == 0 && p.longitude == 0)) {
+    return std::nullopt;
+  }
+  // A zero written with "S" or "W" reads as -0; the edits show it as 0.
+  p.latitude += 0.0f;
+  p.longitude += 0.0f;
+  return p;
+}
+
+namespace {
+
+// Texts come from the map page and from the keyboard: a decimal number and nothing else, so that
+// "1e2", "0x10", "nan" or a trailing word never become a position.
+bool ParseDecimal(const QString& text, double limit, float* value) {
+  static const QRegularExpression decimal(
+      QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]{1,12}(\\.[0-9]{1,20})?")));
+  const QString t = text.trimmed();
+  if (!decimal.match(t).hasMatch()) return false;
   bool ok = false;
-  double v = text.trimmed().toDouble(&ok);  // QString::toDouble always reads a point
-  if (!ok || !std::isfinite(v)) return false;
+  const double v = t.toDouble(&ok);  // QString::toDouble always reads a point
+  if (!ok || !std::isfinite(v) || std::fabs(v) > limit) return false;
   *value = static_cast<float>(v);
   return true;
 }
+
+}  // namespace
+
+bool ParseDegrees(const QString& text, float* value) {
+  return ParseDecimal(text, std::numeric_limits<float>::max(), value);
+}
+bool ParseLatitude(const QString& text, float* value) { return ParseDecimal(text, 90, value); }
+bool ParseLongitude(const QString& text, float* value) { return ParseDecimal(text, 180, value); }
 
 QString GpsCopyName(const QString& photo, const QString& suffix) {
   QFileInfo info(photo);
@@ -95,8 +126,7 @@ SaveGpsResult SaveGPSData(const SaveGpsRequest& r,
     return result;
   }
   float latitude = 0, longitude = 0;
-  if (!ParseDegrees(r.latitude_text, &latitude) || !ParseDegrees(r.longitude_text, &longitude) ||
-      std::fabs(latitude) > 90 || std::fabs(longitude) > 180) {
+  if (!ParseLatitude(r.latitude_text, &latitude) || !ParseLongitude(r.longitude_text, &longitude)) {
     result.error = QStringLiteral("%1: '%2, %3' is not a position")
                        .arg(r.photo, r.latitude_text, r.longitude_text);
     return result;

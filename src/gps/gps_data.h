@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "imaging/defaults.h"
 #include "imaging/metadata.h"
@@ -24,6 +25,11 @@ struct GpsPosition {
 };
 GpsPosition PositionOf(const PhotoMetadata& metadata);
 
+// The position the locator shows for a photo: only when both GPSLatitude and GPSLongitude are
+// there, so that a photo on the equator or the prime meridian keeps its place on the map. A
+// position of exactly 0, 0 is what cameras write without a satellite fix, and counts as none.
+std::optional<GpsPosition> ShownPositionOf(const PhotoMetadata& metadata);
+
 // The tag set the locator writes for a position: "N" only when latitude > 0, "E" only when
 // longitude > 0, the rest of the fixed values as GpsTags holds them.
 GpsTags GpsTagsFor(float latitude, float longitude);
@@ -32,8 +38,13 @@ GpsTags GpsTagsFor(float latitude, float longitude);
 // digits, a point as separator (52.37718495 becomes 52.3771858215332).
 QString DegreesText(float value);
 
-// Parses a coordinate typed or received with a point as decimal separator.
+// Parses a coordinate typed or received: an optional sign, digits, and optionally a point and
+// more digits (no exponent, no blanks inside, no "inf" or "nan"; blanks around are allowed).
+// Finite by construction.
 bool ParseDegrees(const QString& text, float* value);
+// The same, within -90..90 and -180..180.
+bool ParseLatitude(const QString& text, float* value);
+bool ParseLongitude(const QString& text, float* value);
 
 // "Save GPS data": writes the position into a copy named FILE-without-extension + suffix + ".jpg"
 // (re-encoded at `jpeg_quality`, the EXIF data carried over), or with `in_place` into the photo

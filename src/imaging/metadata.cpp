@@ -187,6 +187,8 @@ PhotoMetadata ExtractExif(const Exiv2::ExifData& exif) {
     m.gps_latitude = Triple(exif, "Exif.GPSInfo.GPSLatitude");
     m.gps_longitude_ref = Text(exif, "Exif.GPSInfo.GPSLongitudeRef");
     m.gps_longitude = Triple(exif, "Exif.GPSInfo.GPSLongitude");
+    m.has_gps_position = Find(exif, "Exif.GPSInfo.GPSLatitude") != exif.end() &&
+                         Find(exif, "Exif.GPSInfo.GPSLongitude") != exif.end();
     m.gps_altitude_ref = Integer(exif, "Exif.GPSInfo.GPSAltitudeRef");
     m.gps_altitude = Number(exif, "Exif.GPSInfo.GPSAltitude");
     m.gps_time_stamp = Triple(exif, "Exif.GPSInfo.GPSTimeStamp");

@@ -69,6 +69,7 @@ struct PhotoMetadata {
 
   // GPS IFD. The rationals are kept as read (degrees, minutes, seconds), 0 when absent.
   bool has_gps_ifd = false;                // any GPS tag present
+  bool has_gps_position = false;           // both GPSLatitude and GPSLongitude present
   QString gps_version;                     // 0, "2.2.0.0"
   QString gps_latitude_ref;                // 1, "N"/"S"
   std::array<double, 3> gps_latitude{};    // 2

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
@@ -82,6 +83,63 @@ TEST(GpsDataTest, InPlaceAndRefusals) {
   QString png = test::MakePhoto(dir.filePath("p.png"), {8, 8});
   EXPECT_FALSE(SaveGPSData({png, "1", "1"}, {}).ok);
   EXPECT_FALSE(SaveGPSData({photo, "north", "1"}, {}).ok);
+  EXPECT_FALSE(SaveGPSData({photo, "1e1", "1"}, {}).ok);  // numbers are decimal texts only
+}
+
+TEST(GpsDataTest, CoordinateTextsAreReadStrictly) {
+  struct Case {
+    const char* text;
+    bool latitude, longitude;
+    float value;
+  } cases[] = {{"52.37718495", true, true, 52.37718495f},
+               {" -0.1278 ", true, true, -0.1278f},
+               {"+90", true, true, 90},
+               {"-180", false, true, -180},
+               {"90.0000001", false, true, 90.0000001f},
+               {"180.01", false, false, 0},
+               {"", false, false, 0},
+               {"1e1", false, false, 0},
+               {"52,37", false, false, 0},
+               {"52.", false, false, 0},
+               {".5", false, false, 0},
+               {"nan", false, false, 0},
+               {"inf", false, false, 0},
+               {"0x1A", false, false, 0},
+               {"12 34", false, false, 0},
+               {"4.9\n1", false, false, 0},
+               {"4.9);alert(1", false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    float lat = -1, lon = -1;
+    EXPECT_EQ(ParseLatitude(QString::fromUtf8(c.text), &lat), c.latitude);
+    EXPECT_EQ(ParseLongitude(QString::fromUtf8(c.text), &lon), c.longitude);
+    if (c.longitude) EXPECT_EQ(lon, c.value);
+  }
+}
+
+TEST(GpsDataTest, ShownPositionKeepsTheEquatorAndThePrimeMeridian) {
+  QTemporaryDir dir;
+  QString photo = test::MakePhoto(dir.filePath("equator.jpg"), {16, 16});
+  ASSERT_TRUE(test::SetExif(photo, {{"Exif.GPSInfo.GPSLatitudeRef", "S"},
+                                    {"Exif.GPSInfo.GPSLatitude", "0/1 0/1 0/1"},
+                                    {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+                                    {"Exif.GPSInfo.GPSLongitude", "30/1 0/1 0/1"}}));
+  std::optional<GpsPosition> p = ShownPositionOf(ReadMetadata(photo).metadata);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->latitude, 0.0f);
+  EXPECT_FALSE(std::signbit(p->latitude));  // shown as 0, not -0
+  EXPECT_EQ(p->longitude, 30.0f);
+
+  PhotoMetadata m;
+  EXPECT_FALSE(ShownPositionOf(m));  // no GPS tags
+  m.has_gps_position = true;
+  m.gps_latitude = {51, 28, 40};
+  m.gps_latitude_ref = "N";
+  EXPECT_TRUE(ShownPositionOf(m));  // Greenwich: longitude 0
+  m.gps_latitude = {0, 0, 0};
+  EXPECT_FALSE(ShownPositionOf(m));  // 0, 0: a camera without a fix
+  m.gps_latitude = {95, 0, 0};
+  EXPECT_FALSE(ShownPositionOf(m));  // out of range
 }
 
 }  // namespace

@@ -1,0 +1,452 @@
+#include "gps/ui/locator.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "core/language_texts.h"
+#include "core/text_ids.h"
+#include "core/ui/message_box.h"
+#include "core/ui/run_controller.h"
+#include "gps/ui/map_view.h"
+#include "imaging/codec.h"
+#include "imaging/file_write.h"
+#include "imaging/metadata.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kOverwriteQuestion =
+    QStringLiteral("Are you sure to overwrite GPS data in this photo?");
+const QString kSourceQuestion =
+    QStringLiteral("Are you sure to write GPS data in the source photo?");
+
+// The photo stepper counts photos from 1 for the eye; its value is the photo's index.
+class PhotoStepper : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QString textFromValue(int value) const override { return QString::number(value + 1); }
+  int valueFromText(const QString& text) const override { return text.toInt() - 1; }
+};
+
+QLabel* Panel(const char* name, const char* text) {
+  auto* label = new QLabel(QString::fromLatin1(text));
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);  // file and place names are never markup
+  return label;
+}
+
+}  // namespace
+
+Locator::Locator(AppState& state, TextsSource texts, const Preferences& preferences,
+                 MapServices map_services, LocatorServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      state_(state),
+      texts_(std::move(texts)),
+      preferences_(preferences),
+      services_(std::move(services)) {
+  if (!services_.Complete()) qFatal("Locator: a service is missing");
+  setObjectName(QStringLiteral("TForm4"));
+  setWindowTitle(QStringLiteral("GPS Locator for Velmora"));
+  preview_pool_.setMaxThreadCount(1);
+  geocoder_ = new Geocoder(map_services, this);
+  map_ = new MapView(std::move(map_services));
+  BuildWidgets();
+
+  connect(map_, &MapView::settledNow, this, &Locator::LoadLocator);
+  connect(map_, &MapView::positionClicked, this, &Locator::PositionClicked);
+  connect(map_, &MapView::addressAsked, this,
+          [this](const QString& address) { geocoder_->Find(address.left(500)); });
+  connect(geocoder_, &Geocoder::answered, this, &Locator::AddressAnswered);
+  preview_ = new QFutureWatcher<QImage>(this);
+}
+
+Locator::~Locator() {
+  runs_.reset();  // a save in progress finishes first
+  preview_->waitForFinished();
+}
+
+void Locator::BuildWidgets() {
+  resize(980, 600);
+
+  auto* address_label = new QLabel(QStringLiteral("Address"));
+  address_label->setObjectName(QStringLiteral("Label1"));
+  search_loc_ = new QLineEdit(QStringLiteral("Amsterdam, NL"));
+  search_loc_->setObjectName(QStringLiteral("SearchLoc"));
+  search_loc_->setMaxLength(500);
+  auto* find = new QPushButton(QStringLiteral("Find"));
+  find->setObjectName(QStringLiteral("GotoAddressBtn"));
+  connect(search_loc_, &QLineEdit::returnPressed, this, &Locator::GotoAddressClick);
+  connect(find, &QPushButton::clicked, this, &Locator::GotoAddressClick);
+  auto* address_bar = new QHBoxLayout;
+  address_bar->addWidget(address_label);
+  address_bar->addWidget(search_loc_, 1);
+  address_bar->addWidget(find);
+
+  auto* left = new QVBoxLayout;
+  left->addLayout(address_bar);
+  left->addWidget(map_, 1);
+
+  auto* preview_box = new QFrame;
+  preview_box->setObjectName(QStringLiteral("LocBox"));
+  preview_box->setFixedSize(kLocatorPreviewBox);
+  loc_view_ = new QLabel(preview_box);
+  loc_view_->setObjectName(QStringLiteral("LocView"));
+  loc_view_->setAlignment(Qt::AlignCenter);
+  auto* preview_layout = new QGridLayout(preview_box);
+  preview_layout->setContentsMargins(0, 0, 0, 0);
+  preview_layout->addWidget(loc_view_, 0, 0, Qt::AlignCenter);
+
+  up_down_ = new PhotoStepper;
+  up_down_->setObjectName(QStringLiteral("UpDown2"));
+  up_down_->setRange(0, 0);
+  up_down_->setKeyboardTracking(false);
+  connect(up_down_, &QSpinBox::valueChanged, this, &Locator::NextPicture);
+  auto* stepper_row = new QHBoxLayout;
+  stepper_row->addWidget(new QLabel(QStringLiteral("Photo")));
+  stepper_row->addWidget(up_down_, 1);
+
+  lat_edit_ = new QLineEdit(QString::fromLatin1(kDefaultLatitudeText));
+  lat_edit_->setObjectName(QStringLiteral("LatEdit"));
+  long_edit_ = new QLineEdit(QString::fromLatin1(kDefaultLongitudeText));
+  long_edit_->setObjectName(QStringLiteral("LongEdit"));
+  for (QLineEdit* edit : {lat_edit_, long_edit_}) {
+    edit->setMaxLength(40);
+    connect(edit, &QLineEdit::textEdited, this, &Locator::EditsTyped);
+    connect(edit, &QLineEdit::returnPressed, this, &Locator::GotoLocation);
+  }
+  auto* lat_label = new QLabel(QStringLiteral("Latitude"));
+  lat_label->setObjectName(QStringLiteral("Label2"));
+  auto* long_label = new QLabel(QStringLiteral("Longitude"));
+  long_label->setObjectName(QStringLiteral("Label3"));
+  auto* position = new QGridLayout;
+  position->addWidget(lat_label, 0, 0);
+  position->addWidget(lat_edit_, 0, 1);
+  position->addWidget(long_label, 1, 0);
+  position->addWidget(long_edit_, 1, 1);
+
+  auto* go = new QPushButton(QStringLiteral("Go to location"));
+  go->setObjectName(QStringLiteral("GoLocationBtn"));
+  go->hide();
+  connect(go, &QPushButton::clicked, this, &Locator::GotoLocation);
+  auto* clear = new QPushButton(QStringLiteral("Remove all markers"));
+  clear->setObjectName(QStringLiteral("ClearMarkerBtn"));
+  connect(clear, &QPushButton::clicked, this, &Locator::ClearMarkersClick);
+  save_button_ = new QPushButton(QStringLiteral("Save GPS data"));
+  save_button_->setObjectName(QStringLiteral("SaveGPSBtn"));
+  save_button_->setEnabled(false);
+  connect(save_button_, &QPushButton::clicked, this, &Locator::SaveGPSData);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(go);
+  buttons->addWidget(clear);
+  buttons->addWidget(save_button_);
+
+  long_lat_view_ = new QTreeWidget;
+  long_lat_view_->setObjectName(QStringLiteral("LongLatView"));
+  long_lat_view_->setHeaderLabels(
+      {QStringLiteral("No."), QStringLiteral("Latitude"), QStringLiteral("Longitude")});
+  long_lat_view_->setColumnWidth(0, 30);
+  long_lat_view_->setColumnWidth(1, 110);
+  long_lat_view_->setColumnWidth(2, 110);
+  long_lat_view_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+  long_lat_view_->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  long_lat_view_->setRootIsDecorated(false);
+  long_lat_view_->setUniformRowHeights(true);
+  long_lat_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  long_lat_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  long_lat_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(long_lat_view_, &QTreeWidget::itemSelectionChanged, this, &Locator::RowSelected);
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(preview_box, 0, Qt::AlignHCenter);
+  right->addLayout(stepper_row);
+  right->addLayout(position);
+  right->addLayout(buttons);
+  right->addWidget(long_lat_view_, 1);
+  auto* right_panel = new QWidget;
+  right_panel->setLayout(right);
+  right_panel->setFixedWidth(kLocatorPreviewBox.width() + 24);
+
+  auto* body = new QHBoxLayout;
+  body->addLayout(left, 1);
+  body->addWidget(right_panel);
+
+  status_bar_ = new QStatusBar;
+  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar_->setSizeGripEnabled(false);
+  file_panel_ = Panel("FilePanel", "File:");
+  size_panel_ = Panel("SizePanel", "Size:");
+  date_panel_ = Panel("DatePanel", "Date:");
+  loc_panel_ = Panel("LocPanel", "Location:");
+  status_bar_->addWidget(file_panel_, 3);
+  status_bar_->addWidget(size_panel_, 2);
+  status_bar_->addWidget(date_panel_, 3);
+  status_bar_->addWidget(loc_panel_, 5);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(6, 6, 6, 0);
+  outer->addLayout(body, 1);
+  outer->addWidget(status_bar_);
+}
+
+void Locator::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!centred_) {
+    centred_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  map_->Load();  // the first showing makes the map; LoadLocator follows when it is ready
+}
+
+void Locator::ShowLocator() {
+  // The explorer's preview menu may have made another photo current.
+  if (map_->settled() && services_.photo_path(state_.selection.current()) != loaded_path_) {
+    LoadLocator();
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void Locator::LoadLocator() {
+  if (!state_.startup_complete || !map_->settled()) return;
+  const int current = state_.selection.current();
+  ListSizeChanged(state_.selection.last_index());
+  {
+    QSignalBlocker block(up_down_);
+    up_down_->setValue(current);
+  }
+  const QString path = services_.photo_path(current);
+  if (path.isEmpty()) return;
+  loaded_path_ = path;
+  const MetadataResult read = ReadMetadata(path);
+  const QSize pixels = ReadImageSize(path).value_or(QSize());
+  const LocatorPhoto photo =
+      DescribeLocatorPhoto(path, pixels, read.metadata, T().Text(text::kFileCaption));
+  save_button_->setEnabled(photo.save_enabled && !saving_);
+  file_panel_->setText(photo.file_panel);
+  date_panel_->setText(photo.date_panel);
+  size_panel_->setText(photo.size_panel);
+  LoadPreview(path, photo.preview_size);
+  loc_panel_->setText(photo.loc_panel);
+  if (photo.position) {
+    for (const MapCall& call : PhotoPositionCalls(*photo.position)) map_->Call(call);
+    model_.ShowPhotoPosition(*photo.position);
+    ShowEdits();
+    AppendRow(model_.rows().back());
+  }
+  Q_EMIT photoLoaded(path);
+}
+
+void Locator::LoadPreview(const QString& path, QSize size) {
+  const int generation = ++preview_generation_;
+  loc_view_->clear();
+  if (size.isEmpty()) return;
+  loc_view_->setFixedSize(size);
+  preview_->disconnect(this);
+  connect(preview_, &QFutureWatcher<QImage>::finished, this, [this, generation] {
+    if (generation != preview_generation_) return;
+    loc_view_->setPixmap(QPixmap::fromImage(preview_->result()));
+    Q_EMIT previewShown();
+  });
+  preview_->setFuture(QtConcurrent::run(&preview_pool_, [path, size] {
+    DecodeOptions options;
+    options.target = size;
+    options.fail_on_truncated = false;
+    const QImage image = DecodeImage(path, options).image;
+    return image.isNull() ? image
+                          : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }));
+}
+
+void Locator::ListSizeChanged(int last_index) {
+  QSignalBlocker block(up_down_);
+  up_down_->setRange(0, std::max(0, last_index));
+  up_down_->setSuffix(QStringLiteral(" / %1").arg(std::max(0, last_index + 1)));
+}
+
+void Locator::NextPicture(int position) {
+  if (position < 0 || position > state_.selection.last_index()) return;
+  state_.selection.MarkLabelerStale();
+  state_.selection.SetCurrent(position);
+  LoadLocator();
+}
+
+void Locator::PositionClicked(const QString& latitude, const QString& longitude) {
+  const LocatorModel::Pick pick = model_.PositionPicked(latitude, longitude);
+  if (!pick.valid) return;  // not a position: the page is not trusted with the edits
+  loc_panel_->setText(pick.loc_panel);
+  if (!pick.added) return;
+  ShowEdits();
+  AppendRow(model_.rows().back());
+}
+
+void Locator::ShowEdits() {
+  lat_edit_->setText(model_.latitude_text());
+  long_edit_->setText(model_.longitude_text());
+  lat_edit_->setStyleSheet(QString());
+  long_edit_->setStyleSheet(QString());
+}
+
+void Locator::EditsTyped() {
+  const bool valid = model_.TypedPosition(lat_edit_->text(), long_edit_->text());
+  const QString look = valid ? QString() : QStringLiteral("QLineEdit { color: #b00000; }");
+  lat_edit_->setStyleSheet(look);
+  long_edit_->setStyleSheet(look);
+}
+
+void Locator::AppendRow(const LocatorRow& row) {
+  auto* item = new QTreeWidgetItem(long_lat_view_,
+                                   {QString::number(row.number), row.latitude, row.longitude});
+  item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+  item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  long_lat_view_->scrollToItem(item);
+}
+
+void Locator::RowSelected() {
+  const QList<QTreeWidgetItem*> selected = long_lat_view_->selectedItems();
+  if (selected.isEmpty()) return;
+  if (const auto p = PositionFromTexts(selected.first()->text(1), selected.first()->text(2))) {
+    map_->Call(GotoLatLngCall(p->first, p->second));
+  }
+}
+
+void Locator::GotoLocation() {
+  if (const auto p = model_.EditsPosition()) map_->Call(GotoLatLngCall(p->first, p->second));
+}
+
+void Locator::ClearMarkersClick() {
+  map_->Call(ClearMarkersCall());
+  long_lat_view_->clear();
+  model_.ClearRows();
+}
+
+void Locator::GotoAddressClick() {
+  const QString address = AddressForSearch(search_loc_->text());
+  if (address.isEmpty()) return;
+  if (map_->state() == MapView::State::kFailed) {
+    geocoder_->Find(address);  // without a map the place is still named
+    return;
+  }
+  map_->Call(CodeAddressCall(address));
+}
+
+void Locator::AddressAnswered(const QString& address, const GeocodeResult& result) {
+  if (result.found) {
+    map_->Call(ShowAddressCall(result.latitude, result.longitude));
+    loc_panel_->setText(QLatin1Char(' ') + result.place);
+  } else if (!result.error.isEmpty()) {
+    loc_panel_->setText(QStringLiteral(" Address search failed: ") + result.error);
+  } else {
+    loc_panel_->setText(QStringLiteral(" Address not found: ") + address);
+  }
+  Q_EMIT addressAnswered(result);
+}
+
+void Locator::SaveGPSData() {
+  if (saving_) return;
+  const QString path = services_.photo_path(state_.selection.current());
+  const QString ext = QFileInfo(path).suffix().toLower();
+  if (path.isEmpty() || (ext != QLatin1String("jpg") && ext != QLatin1String("jpeg"))) return;
+  float lat = 0, lon = 0;
+  if (!ParseLatitude(lat_edit_->text(), &lat) || !ParseLongitude(long_edit_->text(), &lon)) {
+    ShowMessage(this,
+                QStringLiteral("'%1, %2' is not a position: latitude -90 to 90 and longitude "
+                               "-180 to 180, in decimal degrees with a point.")
+                    .arg(lat_edit_->text(), long_edit_->text()),
+                MessageType::kError, MessageButtons::kOk);
+    return;
+  }
+  const SuffixFields suffixes = preferences_.Suffixes();
+  SaveGpsRequest request;
+  request.photo = path;
+  request.latitude_text = lat_edit_->text();
+  request.longitude_text = long_edit_->text();
+  request.in_place = suffixes.no_suffixes;
+  request.suffix = suffixes.gps;
+  request.jpeg_quality = preferences_.jpeg_quality();
+  auto ask = [this](const QString& question) {
+    return ShowMessage(this, question, MessageType::kConfirmation, MessageButtons::kYesNo) ==
+           kButtonYes;
+  };
+  // The questions are asked here, before the work starts; the worker only writes.
+  bool replace_copy = false;
+  if (request.in_place) {
+    if (!ask(kSourceQuestion)) return;
+  } else if (PathTaken(GpsCopyName(path, request.suffix))) {
+    if (!ask(kOverwriteQuestion)) return;
+    replace_copy = true;
+  }
+
+  RunRequest run;
+  run.caption1 = T().Text(text::kFileCaption) + QLatin1Char(':');
+  run.caption2 = T().Text(text::kFromCaption) + QLatin1Char(':');
+  run.caption3 = T().Text(text::kToCaption) + QLatin1Char(':');
+  run.source_folder = QFileInfo(path).absolutePath();
+  run.save_folder = run.source_folder;
+  run.last_index = 0;
+  run.open_folder = false;
+  saving_ = true;
+  save_button_->setEnabled(false);
+  const int index = state_.selection.current();
+  Runs().Start(run, [request, replace_copy, index](RunReporter& reporter) {
+    const QString name = QFileInfo(request.photo).fileName();
+    reporter.Progress(name, QStringLiteral("1/1"), 0, 0);
+    const SaveGpsResult r =
+        velmora::SaveGPSData(request, [replace_copy](GpsQuestion question, const QString&) {
+          return question == GpsQuestion::kWriteSource || replace_copy;
+        });
+    BatchSummary summary;
+    if (!r.ok) {
+      const Failure failure = Failure::Of(request.photo, r.error);
+      summary.failures.push_back(failure);
+      reporter.Failed(QStringLiteral("Exception: %1 = %2").arg(index).arg(name), failure.Text());
+    } else if (r.written) {
+      summary.written = summary.files_written = 1;
+      if (!r.lost_fields.isEmpty()) {
+        reporter.Warning(QStringLiteral("%1: written without %2").arg(r.target, r.lost_fields));
+      }
+    } else if (r.existed) {
+      summary.skipped[SkipReason::kExisting] = 1;
+    }
+    return summary;
+  });
+}
+
+RunController& Locator::Runs() {
+  if (!runs_) {
+    runs_ = std::make_unique<RunController>(this, *services_.dialogs, state_);
+    runs_->add_dump_line = services_.add_dump_line;
+    connect(runs_.get(), &RunController::finished, this, [this](const BatchSummary& summary) {
+      saving_ = false;
+      const QString ext = QFileInfo(loaded_path_).suffix().toLower();
+      save_button_->setEnabled(ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"));
+      if (summary.written > 0) {
+        loc_panel_->setText(QStringLiteral(" GPS data saved"));
+      }
+      Q_EMIT saveFinished();
+    });
+  }
+  return *runs_;
+}
+
+}  // namespace velmora

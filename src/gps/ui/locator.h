@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QThreadPool>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/ui/preferences.h"
+#include "gps/geocoder.h"
+#include "gps/locator_model.h"
+#include "gps/map_services.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTreeWidget;
+
+namespace velmora {
+
+class LanguageTexts;
+class MapView;
+class RunController;
+class RunTimeDialogs;
+
+// What the locator reads from the rest of the program.
+struct LocatorServices {
+  // The file of photo `index` of the photo list; empty outside the list.
+  std::function<QString(int index)> photo_path;
+  // The main window's run-time dialogs (the progress window of a save).
+  RunTimeDialogs* dialogs = nullptr;
+  // The Settings tab's hidden run log.
+  std::function<void(const QString& line)> add_dump_line;
+
+  // Every service is required; the window is never built without one.
+  bool Complete() const { return photo_path && dialogs && add_dump_line; }
+};
+
+// The GPS locator (object name TForm4): the map with its address bar, the current photo's
+// preview and stepper, the position edits, the position list, "Remove all markers" and "Save
+// GPS data", and the status panels. A window of its own, shown and hidden, never rebuilt; the
+// map is made the first time the window is shown. The window follows the current photo
+// (LoadLocator) and writes the position into it or into a copy (SaveGPSData).
+class Locator : public QWidget {
+  Q_OBJECT
+
+ public:
+  using TextsSource = std::function<const LanguageTexts&()>;
+
+  Locator(AppState& state, TextsSource texts, const Preferences& preferences,
+          MapServices map_services, LocatorServices services, QWidget* parent = nullptr);
+  ~Locator() override;
+
+  // --- handlers ---
+  // Tools > GPS locations and the explorer's "Show GPS location": shows the window.
+  void ShowLocator();
+  // Shows the current photo: texts, preview, and its position on the map and in the list.
+  // Waits for the map page; once it is ready, the current photo is loaded again.
+  void LoadLocator();
+  // The photo stepper moved to `position`: that photo becomes current and is loaded.
+  void NextPicture(int position);
+  // The photo list now ends at `last_index`: the stepper reaches every photo.
+  void ListSizeChanged(int last_index);
+  // "Save GPS data": the edits' position into the current photo, or into its copy.
+  void SaveGPSData();
+  // Enter in the address bar: the map page is asked to find the address.
+  void GotoAddressClick();
+  // Centres the map on the edits' position.
+  void GotoLocation();
+  // "Remove all markers".
+  void ClearMarkersClick();
+  // The map reports a clicked position (its hidden inputs).
+  void PositionClicked(const QString& latitude, const QString& longitude);
+
+  const LocatorModel& model() const { return model_; }
+  MapView* map() const { return map_; }
+  Geocoder* geocoder() const { return geocoder_; }
+  bool saving() const { return saving_; }
+
+ Q_SIGNALS:
+  // LoadLocator has shown a photo (its preview follows with previewShown).
+  void photoLoaded(const QString& path);
+  void previewShown();
+  // An address was answered by the geocoder.
+  void addressAnswered(const GeocodeResult& result);
+  // A save has finished (written or not).
+  void saveFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildWidgets();
+  void ShowEdits();
+  void AppendRow(const LocatorRow& row);
+  void RowSelected();
+  void EditsTyped();
+  void AddressAnswered(const QString& address, const GeocodeResult& result);
+  void LoadPreview(const QString& path, QSize size);
+  RunController& Runs();
+  const LanguageTexts& T() const { return texts_(); }
+
+  AppState& state_;
+  TextsSource texts_;
+  const Preferences& preferences_;
+  LocatorServices services_;
+  LocatorModel model_;
+  QString loaded_path_;
+  bool saving_ = false;
+  bool centred_ = false;
+
+  Geocoder* geocoder_ = nullptr;
+  MapView* map_ = nullptr;
+  QLineEdit* search_loc_ = nullptr;
+  QLabel* loc_view_ = nullptr;
+  QSpinBox* up_down_ = nullptr;
+  QLineEdit* lat_edit_ = nullptr;
+  QLineEdit* long_edit_ = nullptr;
+  QPushButton* save_button_ = nullptr;
+  QTreeWidget* long_lat_view_ = nullptr;
+  QStatusBar* status_bar_ = nullptr;
+  QLabel* file_panel_ = nullptr;
+  QLabel* size_panel_ = nullptr;
+  QLabel* date_panel_ = nullptr;
+  QLabel* loc_panel_ = nullptr;
+
+  QThreadPool preview_pool_;
+  QFutureWatcher<QImage>* preview_ = nullptr;
+  int preview_generation_ = 0;
+  std::unique_ptr<RunController> runs_;
+};
+
+}  // namespace velmora
