@@ -264,6 +264,23 @@ int main(int argc, char** argv) {
   cli.pps2 = count / (cli_runs.two.wall_ms / 1000);
   cli.peak_kb = cli_runs.two.peak_rss_kb;
 
+  // ---- What cutting around the most interesting part costs over the centred cut: whole
+  // in-process runs with one worker, alternated, the fastest of three each.
+  double centred_ms = 0, attention_ms = 0;
+  {
+    LabelingLook attention_look = look;
+    attention_look.anchor = CropAnchor::kAttention;
+    for (int round = 0; round < 3; ++round) {
+      for (bool attention : {false, true}) {
+        const QString out = work.filePath(QStringLiteral("anchor-%1-%2").arg(attention).arg(round));
+        const double ms = TimeOurRun(list, attention ? attention_look : look, out, 1);
+        double& best = attention ? attention_ms : centred_ms;
+        if (ms > 0 && (best == 0 || ms < best)) best = ms;
+        QDir(out).removeRecursively();
+      }
+    }
+  }
+
   // ---- SSIM of the area above the label against the full-decode Lanczos reference.
   const QRect unlabeled(0, 0, kFrame.width(), std::max(16, label.origin.y() - 4));
   std::vector<QImage> references(ssim_count);
@@ -376,6 +393,13 @@ int main(int argc, char** argv) {
       std::max(0.0, cli_runs.one.wall_ms - count * our.median_ms));
   std::printf("    (other processes used %.0f%% of the two cores during the two-worker chunks)\n",
               100 * others);
+  if (centred_ms > 0 && attention_ms > 0) {
+    std::printf(
+        "  an attention crop costs at most 10%% of the run: %.1f ms a photo centred, %.1f ms "
+        "around the subject, +%.1f%%  %s\n",
+        centred_ms / count, attention_ms / count, 100 * (attention_ms / centred_ms - 1),
+        verdict(attention_ms <= 1.1 * centred_ms));
+  }
   std::printf("  peak memory below 300 MB with 2 workers: %s MB for %d photos, %s MB for %d  %s\n",
               qPrintable(Mb(cli.peak_kb)), count, qPrintable(Mb(cli_small.peak_rss_kb)),
               small_count, verdict(cli.peak_kb < 300 * 1024));
