@@ -65,7 +65,7 @@ QSize EnlargedPreviewSize(QSize padded_size, QSize frame_size) {
 
 PreparedPreview PreparePreviewImage(const QImage& photo, bool auto_enlarge, QSize frame_size,
                                     const ResampleFunction& resample) {
-  PreparedPreview prepared{photo, false};
+  PreparedPreview prepared{photo, false, photo.rect()};
   if (!auto_enlarge || photo.isNull() || frame_size.isEmpty()) return prepared;
 
   const PreviewPadding padding = ComputePreviewPadding(photo.size(), frame_size);
@@ -82,7 +82,26 @@ PreparedPreview PreparePreviewImage(const QImage& photo, bool auto_enlarge, QSiz
       padded.width() < frame_size.width() || padded.height() < frame_size.height();
   const QSize target = EnlargedPreviewSize(padded.size(), frame_size);
   prepared.image = target == padded.size() ? padded : resample(padded, target);
+  const double sx = double(target.width()) / padded.width();
+  const double sy = double(target.height()) / padded.height();
+  prepared.photo = QRect(static_cast<int>(std::lround(padding.photo_offset.x() * sx)),
+                         static_cast<int>(std::lround(padding.photo_offset.y() * sy)),
+                         static_cast<int>(std::lround(photo.width() * sx)),
+                         static_cast<int>(std::lround(photo.height() * sy))) &
+                   prepared.image.rect();
   return prepared;
+}
+
+QRect KeptPart(const QRect& photo, QSize frame, std::optional<QPointF> centre) {
+  if (photo.isEmpty() || frame.isEmpty()) return photo;
+  // The frame turned like the photo, as the run turns it.
+  const int big = std::max(frame.width(), frame.height());
+  const int small = std::min(frame.width(), frame.height());
+  const QSize turned = photo.height() > photo.width() ? QSize(small, big) : QSize(big, small);
+  const FrameArea area = ComputeFrameArea(photo.size(), turned);
+  const QPoint offset =
+      centre ? WindowAround(photo.size(), area.size, *centre).topLeft() : area.offset;
+  return QRect(photo.topLeft() + offset, area.size);
 }
 
 LabelPanelLayout LayoutLabelPanel(QSize preview_size, QSize parent_size) {

@@ -48,7 +48,12 @@ QSize EnlargedPreviewSize(QSize padded_size, QSize frame_size);
 struct PreparedPreview {
   QImage image;                     // the preview photo
   bool smaller_than_frame = false;  // the photo was smaller than the frame (warn the user)
+  QRect photo;                      // where the photo lies on it (inside any padding)
 };
+
+// The part of the photo lying at `photo` on the preview that a run cuts to `frame` keeps: the
+// frame's shape fitted into it, centred or around `centre` (fractions of the photo).
+QRect KeptPart(const QRect& photo, QSize frame, std::optional<QPointF> centre);
 
 // The preview photo made from a loaded photo. With `auto_enlarge` the photo is padded with
 // white to the frame's shape and resampled so its long side is the frame's long side;

@@ -63,9 +63,8 @@ bool LabelerTab::PreparePreview() {
   const PreparedPreview prepared =
       PreparePreviewImage(decoded.image, auto_enlarge, state_.selection.frame_size());
   preview_ = prepared.image;
-  preview_anchor_ = preferences_.crop_anchor();
-  attention_.reset();
-  if (preview_anchor_ == CropAnchor::kAttention) attention_ = AttentionCentre(preview_);
+  preview_photo_ = prepared.photo;
+  FindAttention();
 
   PlacePreviewPanel();
   orientation_label_->setText(texts_.Text(OrientationTextNumber(preview_.size())));
@@ -118,12 +117,22 @@ void LabelerTab::DrawBoundBoxLayer() {
   request.edits = CurrentFrameEdits();
   request.preview_size = preview_.size();
   request.clip = clip_bar_->value();
-  request.centre = attention_;
+  // Without padding the frame area is the part kept; with it the cut shows as veiled bands.
+  if (preview_photo_ == QRect(QPoint(0, 0), preview_.size())) request.centre = attention_;
   const std::optional<BoundBoxUpdate> update = UpdateBoundBox(request);
   if (!update) return;
   state_.selection.SetFrameSize(update->frame_size);
   area_ = update->area;
   text_view_->SetBoundBox(update->bound_box);
+  text_view_->SetCut(preview_photo_, KeptPart(preview_photo_, update->frame_size, attention_));
+}
+
+void LabelerTab::FindAttention() {
+  preview_anchor_ = preferences_.crop_anchor();
+  attention_.reset();
+  if (preview_anchor_ == CropAnchor::kAttention && !preview_photo_.isEmpty()) {
+    attention_ = AttentionCentre(preview_.copy(preview_photo_));
+  }
 }
 
 void LabelerTab::ClippedAreas() { services_.update_bound_box(); }

@@ -355,7 +355,7 @@ QWidget* LabelerTab::BuildTextGroup() {
     *slot = swatch;
   }
   // White or black letters by the photo under the label, chosen per photo.
-  auto_colors_box_ = new QCheckBox(QStringLiteral("automatic"), group);
+  auto_colors_box_ = new QCheckBox(QStringLiteral("Automatic colours"), group);
   auto_colors_box_->setObjectName(QStringLiteral("AutoColorsBox"));
   auto_colors_box_->setToolTip(
       QStringLiteral("White or black letters, whichever stands out more from each photo"));
@@ -365,7 +365,6 @@ QWidget* LabelerTab::BuildTextGroup() {
     back_col_->setEnabled(!on);
     UpdateTextDraw(LabelRedrawSource::kTextColor);
   });
-  colors->addWidget(auto_colors_box_);
   colors->addStretch();
   colors->addWidget(AddLabel(group, "Label4", QStringLiteral("Spread")));
   spread_box_ = new QSpinBox(group);
@@ -376,6 +375,7 @@ QWidget* LabelerTab::BuildTextGroup() {
   connect(spread_box_, &QSpinBox::valueChanged, this, &LabelerTab::MoveShadow);
   colors->addWidget(spread_box_);
   grid->addLayout(colors, 2, 0, 1, 3);
+  grid->addWidget(auto_colors_box_, 3, 0, 1, 3);
   grid->setColumnStretch(2, 1);
   group->resize(kColumnWidth, group->sizeHint().height());
   return group;
@@ -402,9 +402,7 @@ void LabelerTab::showEvent(QShowEvent* event) {
   LayOut();
   // The Settings tab may have changed where crops cut: show the band the run will cut.
   if (!preview_.isNull() && preferences_.crop_anchor() != preview_anchor_) {
-    preview_anchor_ = preferences_.crop_anchor();
-    attention_.reset();
-    if (preview_anchor_ == CropAnchor::kAttention) attention_ = AttentionCentre(preview_);
+    FindAttention();
     DrawBoundBoxLayer();
   }
 }

@@ -111,6 +111,8 @@ class LabelerTab : public QWidget {
   bool PreparePreview();
   // The labeler's part of the bound box update: frame area and bound box layer.
   void DrawBoundBoxLayer();
+  // Where an attention crop would centre on the preview photo, by the Settings tab's choice.
+  void FindAttention();
   void ClippedAreas();
   void MoveLabelToDefault();
   void SetAlignment(AlignButton button);
@@ -179,6 +181,7 @@ class LabelerTab : public QWidget {
   // centred crop. `preview_anchor_` is the choice the preview was made with.
   std::optional<QPointF> attention_;
   CropAnchor preview_anchor_ = CropAnchor::kCentre;
+  QRect preview_photo_;  // where the photo lies on the preview, inside any padding
   QImage preview_;
   QPointF label_position_;
   QString label_text_;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
 
 namespace velmora {
@@ -22,6 +23,14 @@ void TextView::SetPreview(const QImage& photo, float scale) {
 
 void TextView::SetBoundBox(const QImage& layer) {
   bound_box_ = layer;
+  composed_ = QPixmap();
+  update();
+}
+
+void TextView::SetCut(const QRect& photo, const QRect& kept) {
+  if (photo == cut_photo_ && kept == kept_) return;
+  cut_photo_ = photo;
+  kept_ = kept;
   composed_ = QPixmap();
   update();
 }
@@ -73,6 +82,17 @@ void TextView::paintEvent(QPaintEvent*) {
       QPainter layer(&composed);
       layer.setRenderHint(QPainter::SmoothPixmapTransform);
       layer.drawImage(QRect(QPoint(0, 0), pixels), bound_box_);
+    }
+    if (!cut_photo_.isEmpty() && !kept_.isEmpty() && kept_ != cut_photo_) {
+      // The bands of the photo the crop cuts away, veiled, with the kept part's edge drawn.
+      QPainter veil(&composed);
+      veil.scale(double(pixels.width()) / photo_.width(),
+                 double(pixels.height()) / photo_.height());
+      QRegion cut(cut_photo_);
+      cut -= QRegion(kept_);
+      for (const QRect& band : cut) veil.fillRect(band, QColor(0, 0, 0, 120));
+      veil.setPen(QPen(QColor(255, 255, 255, 200), 0, Qt::DashLine));
+      veil.drawRect(QRectF(kept_).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     composed_ = QPixmap::fromImage(composed);
     composed_.setDevicePixelRatio(ratio);

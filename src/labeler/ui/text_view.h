@@ -22,6 +22,10 @@ class TextView : public QWidget {
   void SetBoundBox(const QImage& layer);
   void SetLabel(const QImage& layer, QPointF position);
   void MoveLabel(QPointF position);
+  // The photo's place on the preview and the part of it the run keeps (preview pixels): what
+  // the run cuts away is veiled. Empty rectangles show nothing.
+  void SetCut(const QRect& photo, const QRect& kept);
+  QRect kept() const { return kept_; }
 
   const QImage& preview() const { return photo_; }
   const QImage& bound_box() const { return bound_box_; }
@@ -51,6 +55,8 @@ class TextView : public QWidget {
 
   QImage photo_;
   QImage bound_box_;
+  QRect cut_photo_;
+  QRect kept_;
   QImage label_;
   QPointF label_position_;
   float scale_ = 1;
