@@ -95,10 +95,8 @@ TEST(PreviewGeometryTest, PreparedPreviewHasWhiteBandsAndNotesSmallPhotos) {
   // The photo lies between the bands; the run keeps a 4:3 part of it, the rest is cut.
   EXPECT_EQ(prepared.photo, QRect(0, 75, 800, 450));
   EXPECT_EQ(KeptPart(prepared.photo, QSize(800, 600), std::nullopt), QRect(100, 75, 600, 450));
-  EXPECT_EQ(KeptPart(prepared.photo, QSize(600, 800), QPointF(0.05, 0.5)),
-            QRect(0, 75, 600, 450));
-  EXPECT_EQ(KeptPart(prepared.photo, QSize(800, 600), QPointF(0.9, 0.5)),
-            QRect(200, 75, 600, 450));
+  EXPECT_EQ(KeptPart(prepared.photo, QSize(600, 800), QPointF(0.05, 0.5)), QRect(0, 75, 600, 450));
+  EXPECT_EQ(KeptPart(prepared.photo, QSize(800, 600), QPointF(0.9, 0.5)), QRect(200, 75, 600, 450));
 
   // Without automatic enlargement the photo stays as it is and nothing is noted.
   QImage small(640, 480, QImage::Format_RGB32);

@@ -84,15 +84,13 @@ void TextView::paintEvent(QPaintEvent*) {
       layer.drawImage(QRect(QPoint(0, 0), pixels), bound_box_);
     }
     if (!cut_photo_.isEmpty() && !kept_.isEmpty() && kept_ != cut_photo_) {
-      // The bands of the photo the crop cuts away, veiled, with the kept part's edge drawn.
+      // The bands of the photo the crop cuts away, veiled.
       QPainter veil(&composed);
       veil.scale(double(pixels.width()) / photo_.width(),
                  double(pixels.height()) / photo_.height());
       QRegion cut(cut_photo_);
       cut -= QRegion(kept_);
       for (const QRect& band : cut) veil.fillRect(band, QColor(0, 0, 0, 120));
-      veil.setPen(QPen(QColor(255, 255, 255, 200), 0, Qt::DashLine));
-      veil.drawRect(QRectF(kept_).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     composed_ = QPixmap::fromImage(composed);
     composed_.setDevicePixelRatio(ratio);
