@@ -451,9 +451,12 @@ TEST_F(LabelerTabTest, StopEndsTheRunAndLeavesTheFolderClosed) {
   ProgressWindow* progress = dialogs_.progress_window();
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->value_label3->text(), out_);
-  // The window answers while the photos are worked on.
-  QTRY_VERIFY_WITH_TIMEOUT(progress->progress_gauge->value() > 0 || !finished.isEmpty(), 20000);
-  progress->stop_button->click();
+  // The window answers while the photos are worked on: stop at the first photo reported (the
+  // photos already handed to the workers are finished, the rest not reached).
+  QObject::connect(progress->progress_gauge, &QProgressBar::valueChanged, progress,
+                   [progress](int v) {
+                     if (v > 0) progress->stop_button->click();
+                   });
   ASSERT_TRUE(finished.wait(20000) || !finished.isEmpty());
   EXPECT_TRUE(tab.last_summary().stopped);
   EXPECT_LT(tab.last_summary().written, 16);
