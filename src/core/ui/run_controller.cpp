@@ -10,6 +10,7 @@
 
 #include "core/ui/message_box.h"
 #include "core/ui/run_time_dialogs.h"
+#include "core/ui/status_texts.h"
 #include "core/ui/url_opener.h"
 
 namespace velmora {
@@ -91,6 +92,11 @@ bool RunController::Start(const RunRequest& request, Work work) {
   worker_->setObjectName(QStringLiteral("Run"));
   worker_->start();
   return true;
+}
+
+void RunController::ShowRemainingTimeIn(QLabel* label, const QString& prefix) {
+  connect(this, &RunController::remainingChanged, label,
+          [label, prefix](int seconds) { label->setText(RemainingTimeText(prefix, seconds)); });
 }
 
 void RunController::StopAndWait() {

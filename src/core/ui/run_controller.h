@@ -17,6 +17,8 @@
 class QThread;
 class QWidget;
 
+class QLabel;
+
 namespace velmora {
 
 class ProgressWindow;
@@ -62,6 +64,9 @@ class RunController : public QObject {
 
   // Stops the active run and waits for it (a window closing).
   void StopAndWait();
+
+  // Keeps `label` showing the remaining time, "`prefix` m:ss", as the run estimates it.
+  void ShowRemainingTimeIn(QLabel* label, const QString& prefix);
 
   // The Dump log lines go here as they come (the window's hidden log).
   std::function<void(const QString& line)> add_dump_line;

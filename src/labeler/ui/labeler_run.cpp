@@ -100,10 +100,8 @@ RunController& LabelerTab::Runs() {
   if (!runs_) {
     runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
     runs_->add_dump_line = services_.add_dump_line;
+    runs_->ShowRemainingTimeIn(time_label_, texts_.Text(text::kRemainingTime));
     connect(runs_.get(), &RunController::finished, this, [this] { FinishLabeling(); });
-    connect(runs_.get(), &RunController::remainingChanged, this, [this](int seconds) {
-      time_label_->setText(RemainingTimeText(texts_.Text(text::kRemainingTime), seconds));
-    });
   }
   return *runs_;
 }

@@ -472,10 +472,8 @@ RunController& ToolsTab::Runs() {
   if (!runs_) {
     runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
     runs_->add_dump_line = services_.add_dump_line;
+    runs_->ShowRemainingTimeIn(label67_, texts_.Text(text::kRemainingTime));
     connect(runs_.get(), &RunController::finished, this, [this] { FinishRun(); });
-    connect(runs_.get(), &RunController::remainingChanged, this, [this](int seconds) {
-      label67_->setText(RemainingTimeText(texts_.Text(text::kRemainingTime), seconds));
-    });
   }
   return *runs_;
 }
