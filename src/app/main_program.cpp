@@ -356,6 +356,8 @@ void MainProgram::SelectSkin(int index) {
   if (state_.startup_complete && index >= 0 && index < kSkinCount) {
     ActivateSkin(index);
     skin_group_->actions().at(index)->setChecked(true);
+    // The user's choice is what the next start shows.
+    state_.skin_index = index;
   }
 }
 

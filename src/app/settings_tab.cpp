@@ -77,7 +77,8 @@ SettingsTab::SettingsTab(QWidget* parent) : QWidget(parent) {
   auto_box_ =
       check(general, "AutoBox", " Automatically enlarge small pictures to match the picture frame");
   delete_box_ = check(general, "DeleteBox", " Confirm picture deletion from the viewer");
-  explorer_box_ = check(general, "ExplorerBox", " Show the explorer in Windows XP style");
+  explorer_box_ = check(general, "ExplorerBox",
+                        " Show the folders as one tree instead of a drive box and folder list");
   auto_sel_box_ =
       check(general, "AutoSelBox", " Autoselect the default Layer FX when I select a Photo FX");
   file_ext_box_ = check(general, "FileExtBox", " Turn off file extensions");

@@ -39,7 +39,7 @@ constexpr ControlText kTable[] = {
     {16, "TForm1", "Delpict", ControlTextKind::kMenuItem, "Remove from viewer"},
     {19, "TForm1", "Exit1", ControlTextKind::kMenuItem, "Exit"},
     {20, "TForm1", "ExplorerBox", ControlTextKind::kCaption,
-     " Show the explorer in Windows XP style"},
+     " Show the folders as one tree instead of a drive box and folder list"},
     {21, "TForm1", "File1", ControlTextKind::kMenuItem, "File"},
     {22, "TForm1", "TabFrames", ControlTextKind::kCaption, "Frames"},
     {23, "TForm1", "FolderBox", ControlTextKind::kCaption, " Open the folder upon task completion"},

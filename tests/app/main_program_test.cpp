@@ -318,7 +318,7 @@ TEST_F(ShellTest, NoModelSelectedIsSavedAsMinusOneAndComesBackAsEntryOne) {
   EXPECT_EQ(Find<QComboBox>("ModelBox")->currentText(), "Wide");
 }
 
-TEST_F(ShellTest, AMenuSkinChangesTheLookButTheFileKeepsTheStartSkin) {
+TEST_F(ShellTest, AMenuSkinChangesTheLookAndIsRememberedForTheNextStart) {
   Install("[Settings]\nSkin=3\nShow warnings=0\n");
   ASSERT_TRUE(Start());
   const QString start_sheet = qApp->styleSheet();
@@ -326,9 +326,9 @@ TEST_F(ShellTest, AMenuSkinChangesTheLookButTheFileKeepsTheStartSkin) {
   Find<QAction>("SkinItem4")->trigger();  // Optima
   EXPECT_NE(qApp->styleSheet(), start_sheet);
   EXPECT_TRUE(Find<QAction>("SkinItem4")->isChecked());
-  EXPECT_EQ(state_.skin_index, 3);
+  EXPECT_EQ(state_.skin_index, 4);
   window().ExitClick();
-  EXPECT_TRUE(SettingsText().contains("Skin=3\n"));
+  EXPECT_TRUE(SettingsText().contains("Skin=4\n"));
   qApp->setStyleSheet(QString());
 }
 

@@ -10,13 +10,48 @@
 namespace velmora {
 
 QString ExposureTimeText(double seconds) {
-  if (seconds == 0) return QStringLiteral("0/1");
+  if (!(seconds > 0)) return QString();  // not recorded
+  if (seconds >= 1) return QString::number(seconds, 'g', 4);
   return QStringLiteral("1/") + QString::number(RoundHalfEven(1.0 / seconds));
 }
 
-QString DecimalText(double value) { return QString::number(value, 'g', 15); }
+QString DecimalText(double value) {
+  return value < 0 ? QString() : QString::number(value, 'g', 15);
+}
 
 namespace {
+
+// A tag's number, blank when the photo does not record it.
+QString Number(int value) { return value < 0 ? QString() : QString::number(value); }
+
+QString ColorSpaceText(int value) {
+  switch (value) {
+    case 1:
+      return QStringLiteral("sRGB");
+    case 2:
+      return QStringLiteral("Adobe RGB");
+    case 0xFFFF:
+      return QStringLiteral("Uncalibrated");
+    default:
+      return Number(value);
+  }
+}
+
+QString ExposureProgramText(int value) {
+  static const char* const kNames[] = {"Not defined",       "Manual",         "Normal program",
+                                       "Aperture priority", "Shutter priority", "Creative program",
+                                       "Action program",    "Portrait mode",  "Landscape mode"};
+  if (value >= 0 && value < 9) return QString::fromLatin1(kNames[value]);
+  return Number(value);
+}
+
+// Whether the flash fired (bit 0), with the camera's code for the rest.
+QString FlashText(int value) {
+  if (value < 0) return QString();
+  return QStringLiteral("%1 (%2)")
+      .arg(value & 1 ? QStringLiteral("Fired") : QStringLiteral("Did not fire"))
+      .arg(value);
+}
 
 // "%3.0f": at least three characters, no decimals, halves to even as the C library rounds.
 QString Whole3(double value) {
@@ -52,18 +87,18 @@ QStringList ViewerExifLines(const QString& path, const PhotoMetadata& m, int jpe
       QStringLiteral(" - File Date: ") + file_date,
       QStringLiteral(" Copyright: ") + m.copyright,
       QStringLiteral(" Exposure Time: ") + ExposureTimeText(m.exposure_time) +
-          QStringLiteral(" sec"),
+          (m.exposure_time > 0 ? QStringLiteral(" sec") : QString()),
       QStringLiteral(" F Number: ") + DecimalText(m.f_number),
-      QStringLiteral(" Exposure Program: ") + QString::number(m.exposure_program),
+      QStringLiteral(" Exposure Program: ") + ExposureProgramText(m.exposure_program),
       QStringLiteral(" Exif Version: ") + m.exif_version,
       QString(),
       QStringLiteral(" Shutter Speed Value: ") + DecimalText(m.shutter_speed_value),
       QStringLiteral(" Aperture Value: ") + DecimalText(m.aperture_value),
       QStringLiteral(" Subject Distance: ") + DecimalText(m.subject_distance),
-      QStringLiteral(" Flash: ") + QString::number(m.flash),
+      QStringLiteral(" Flash: ") + FlashText(m.flash),
       QStringLiteral(" Focal Length: ") + DecimalText(m.focal_length),
-      QStringLiteral(" Compression quality: ") + QString::number(jpeg_quality),
-      QStringLiteral(" Color Space: ") + QString::number(m.color_space),
+      QStringLiteral(" Compression quality: ") + Number(jpeg_quality),
+      QStringLiteral(" Color Space: ") + ColorSpaceText(m.color_space),
       QString(),
       QStringLiteral(" GPS Longitude: ") + GpsText(m.gps_longitude_ref, m.gps_longitude),
       QStringLiteral(" GPS Latitude: ") + GpsText(m.gps_latitude_ref, m.gps_latitude),

@@ -13,17 +13,18 @@ namespace velmora {
 namespace {
 
 TEST(ViewerExifTest, ExposureTimesAreFractionsRoundedHalfToEven) {
+  // Long exposures in seconds; an exposure the photo does not record stays blank.
   const struct {
     double seconds;
     const char* text;
-  } cases[] = {{0.008, "1/125"}, {0.0166, "1/60"}, {0, "0/1"},   {1, "1/1"},
-               {2, "1/0"},       {-1, "1/-1"},     {0.4, "1/2"}, {1.0 / 3, "1/3"}};
+  } cases[] = {{0.008, "1/125"}, {0.0166, "1/60"}, {0, ""},      {1, "1"},
+               {2, "2"},         {-1, ""},         {0.4, "1/2"}, {1.0 / 3, "1/3"}};
   for (const auto& c : cases) {
     EXPECT_EQ(ExposureTimeText(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
   }
 }
 
-TEST(ViewerExifTest, PhotoWithoutExifShowsEmptyTextsAndMinusOne) {
+TEST(ViewerExifTest, PhotoWithoutExifShowsBlankValues) {
   QTemporaryDir dir;
   const QString path = test::MakePhoto(dir.filePath("plain.png"), {40, 30});
   const QStringList lines =
@@ -33,9 +34,9 @@ TEST(ViewerExifTest, PhotoWithoutExifShowsEmptyTextsAndMinusOne) {
   EXPECT_EQ(lines[2], " Make: ");
   EXPECT_EQ(lines[4], "");
   EXPECT_EQ(lines[12], " - File Date: " + FileDateText(path));
-  EXPECT_EQ(lines[14], " Exposure Time: 1/-1 sec");
+  EXPECT_EQ(lines[14], " Exposure Time: ");
   for (int i : {15, 16, 19, 20, 21, 22, 23, 24, 25}) {
-    EXPECT_TRUE(lines[i].endsWith(": -1")) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].endsWith(": ")) << lines[i].toStdString();
   }
   EXPECT_EQ(lines[27], QString::fromUtf8(" GPS Longitude:    0°   0'   0\""));
   EXPECT_EQ(lines[29], " Altitude:  -1");
@@ -60,7 +61,7 @@ TEST(ViewerExifTest, CameraFieldsInTheirFormats) {
   EXPECT_EQ(lines[5], " X-Resolution: 72");
   EXPECT_EQ(lines[14], " Exposure Time: 1/125 sec");
   EXPECT_EQ(lines[15], " F Number: 2.8");
-  EXPECT_EQ(lines[22], " Flash: 16");
+  EXPECT_EQ(lines[22], " Flash: Did not fire (16)");
   EXPECT_EQ(lines[24], " Compression quality: 90");
   EXPECT_EQ(lines[27], QString::fromUtf8(" GPS Longitude: E   4°  53'  40\""));
   EXPECT_EQ(lines[29], " Altitude:  12");  // 12.5 to the even neighbour
