@@ -77,9 +77,9 @@ struct BatchDecision {
   };
   Step step = Step::kProcess;
   SkipReason skip = SkipReason::kExisting;
-  QString reason;                    // kFail: names the file and what went wrong
-  QString reads;                     // the photo the worker reads
-  std::vector<BatchOutput> outputs;  // what the worker writes
+  QString reason;                        // kFail: names the file and what went wrong
+  QString reads;                         // the photo the worker reads
+  std::vector<BatchOutput> outputs;      // what the worker writes
   std::optional<RenamedOutput> renamed;  // its outputs are numbered (see RenamedOutput)
 };
 

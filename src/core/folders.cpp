@@ -82,16 +82,15 @@ QStringList FatalInstallLines(const Folders& folders) {
   if (!QFileInfo(folders.SettingsFile()).isFile()) {
     missing << QStringLiteral("Settings/Velmora.ini (the settings)");
   }
-  const bool usual = folders.data_folder ==
-                     ResolveDataFolder(QProcessEnvironment::systemEnvironment());
-  const QString command =
-      usual ? QStringLiteral("velmora-cli install-data")
-            : QStringLiteral("velmora-cli --data-dir %1 install-data")
-                  .arg(ShellQuoted(folders.data_folder));
+  const bool usual =
+      folders.data_folder == ResolveDataFolder(QProcessEnvironment::systemEnvironment());
+  const QString command = usual ? QStringLiteral("velmora-cli install-data")
+                                : QStringLiteral("velmora-cli --data-dir %1 install-data")
+                                      .arg(ShellQuoted(folders.data_folder));
   return {kFatalInstallLine,
           QStringLiteral("The data folder %1 has no %2.")
-              .arg(folders.data_folder,
-                   missing.isEmpty() ? QStringLiteral("readable settings") : missing.join(" and no ")),
+              .arg(folders.data_folder, missing.isEmpty() ? QStringLiteral("readable settings")
+                                                          : missing.join(" and no ")),
           QStringLiteral("Lay it out with: %1").arg(command),
           QStringLiteral("(from the source folder, \"make run\" lays it out and starts Velmora)")};
 }

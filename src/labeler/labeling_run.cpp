@@ -122,10 +122,10 @@ std::vector<LabelingName> LabelingOutputNames(const LabelingOptions& options) {
     const QString base = OutputBase(options.save_folder, FileNameOf(source));
     if (!OutputFileName(base, options.suffix, extension, &name.error)) continue;
     QString wanted, other;
-    const QString chosen =
-        names.Claim(base, {options.suffix + extension}, source, &wanted, &other);
+    const QString chosen = names.Claim(base, {options.suffix + extension}, source, &wanted, &other);
     name.path = OutputFileName(chosen, options.suffix, extension, &name.error);
-    if (name.path && chosen != base) name.renamed = RenamedOutput{source, wanted, *name.path, other};
+    if (name.path && chosen != base)
+      name.renamed = RenamedOutput{source, wanted, *name.path, other};
   }
   return result;
 }

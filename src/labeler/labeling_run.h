@@ -165,7 +165,7 @@ enum class PlannedStep {
 struct PlannedPhoto {
   int index = 0;
   QString source;
-  QString output;  // empty when no name could be made
+  QString output;                        // empty when no name could be made
   std::optional<RenamedOutput> renamed;  // `output` is numbered (see LabelingOutputNames)
   PlannedStep step = PlannedStep::kWrite;
   QString reason;  // for kUnreadable and kBadName

@@ -137,11 +137,12 @@ TEST(RunControllerTest, TheEndMessageSaysWhatTheRunDidInTheWindowsLanguage) {
   summary.written = 16;
   summary.skipped[SkipReason::kOtherOrientation] = 3;
   summary.skipped[SkipReason::kExisting] = 1;
-  summary.renamed.push_back({"/p/b/IMG_1.jpg", "/out/IMG_1_Framed.jpg",
-                             "/out/IMG_1 (2)_Framed.jpg", "/p/a/IMG_1.jpg"});
-  EXPECT_EQ(RunController::EndMessage(summary, dutch, {}),
-            QString::fromUtf8("16 geschreven, 4 overgeslagen (3 andere oriëntatie, 1 bestond al), "
-                              "0 mislukt\n/p/b/IMG_1.jpg \u2192 IMG_1 (2)_Framed.jpg (zelfde naam)"));
+  summary.renamed.push_back(
+      {"/p/b/IMG_1.jpg", "/out/IMG_1_Framed.jpg", "/out/IMG_1 (2)_Framed.jpg", "/p/a/IMG_1.jpg"});
+  EXPECT_EQ(
+      RunController::EndMessage(summary, dutch, {}),
+      QString::fromUtf8("16 geschreven, 4 overgeslagen (3 andere oriëntatie, 1 bestond al), "
+                        "0 mislukt\n/p/b/IMG_1.jpg \u2192 IMG_1 (2)_Framed.jpg (zelfde naam)"));
 
   // Through the controller: an information, not an error, when nothing failed.
   QWidget window;

@@ -123,14 +123,17 @@ TEST(BatchRunTest, TheSummaryNamesTheNumberedOutputsOfThePhotosWrittenInItsWords
             "/b/x.jpg: written as /out/x (2).jpg; /out/x.jpg is the output of /a/x.jpg");
 
   // The window's language, English where a language file of an older version has no words.
-  LanguageTexts dutch = LanguageTexts::FromContent(QString::fromUtf8(
-      "[Headers]\n341=geschreven\n342=overgeslagen\n343=mislukt\n344=andere oriëntatie\n"
-      "345=bestond al\n347=dezelfde naam\n").toUtf8());
+  LanguageTexts dutch = LanguageTexts::FromContent(
+      QString::fromUtf8(
+          "[Headers]\n341=geschreven\n342=overgeslagen\n343=mislukt\n344=andere oriëntatie\n"
+          "345=bestond al\n347=dezelfde naam\n")
+          .toUtf8());
   const SummaryWords words = SummaryWordsIn(dutch);
   BatchSummary mixed;
   mixed.written = 2;
   mixed.skipped = {{SkipReason::kExisting, 1}, {SkipReason::kNotReached, 2}};
-  EXPECT_EQ(mixed.Line(words), "2 geschreven, 3 overgeslagen (1 bestond al, 2 not reached), 0 mislukt");
+  EXPECT_EQ(mixed.Line(words),
+            "2 geschreven, 3 overgeslagen (1 bestond al, 2 not reached), 0 mislukt");
   EXPECT_EQ(words.same_name, "dezelfde naam");
 }
 

@@ -48,12 +48,16 @@ TEST(CliTest, FramesNeedsAnInstallationAndTheMessageSaysHowToLayItOut) {
   const QString data = dir.filePath("my data");
   CliRun r = RunWith(dir.path(), {"--data-dir", data, "frames"});
   EXPECT_EQ(r.status, kExitUsage);
-  EXPECT_EQ(r.err, "Fatal error: the application is not properly installed.\n"
-                   "The data folder " + data +
-                       " has no Settings/Data.txt (the frame catalogue) and no "
-                       "Settings/Velmora.ini (the settings).\n"
-                       "Lay it out with: velmora-cli --data-dir '" + data + "' install-data\n"
-                       "(from the source folder, \"make run\" lays it out and starts Velmora)\n");
+  EXPECT_EQ(r.err,
+            "Fatal error: the application is not properly installed.\n"
+            "The data folder " +
+                data +
+                " has no Settings/Data.txt (the frame catalogue) and no "
+                "Settings/Velmora.ini (the settings).\n"
+                "Lay it out with: velmora-cli --data-dir '" +
+                data +
+                "' install-data\n"
+                "(from the source folder, \"make run\" lays it out and starts Velmora)\n");
   // The command it names does lay it out, and then the command works.
   test::WriteFile(dir.filePath("bin/data/Settings/Data.txt"), "[Make]\n1=A\n[A]\n1=B:800x600\n");
   test::WriteFile(dir.filePath("bin/data/Settings/Velmora.ini"), "[Settings]\n");
@@ -228,7 +232,8 @@ TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
   test::WriteFile(out + "/a_Right.jpg", "mine");
   CliRun run = RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out,
                                     "--crop", "split-landscape"});
-  EXPECT_TRUE(run.out.endsWith("0 written, 2 skipped (1 other orientation, 1 existing), 0 failed\n"))
+  EXPECT_TRUE(
+      run.out.endsWith("0 written, 2 skipped (1 other orientation, 1 existing), 0 failed\n"))
       << run.out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out + "/a_Left.jpg"));
   EXPECT_EQ(test::ReadFile(out + "/a_Right.jpg"), "mine");
@@ -267,7 +272,8 @@ TEST(CliTest, RunsNameTheirSkipsAndNoPhotoIsLostToANameClash) {
 
   // The plan: each photo's label text (the month Dutch by its number), the later IMG_1
   // numbered and named on stderr, the skip with its reason.
-  CliRun plan = RunWith(dir.path(), label + QStringList{"--dry-run", "--date-format", "0", "--dutch"});
+  CliRun plan =
+      RunWith(dir.path(), label + QStringList{"--dry-run", "--date-format", "0", "--dutch"});
   ASSERT_EQ(plan.status, kExitOk) << plan.err.toStdString();
   EXPECT_TRUE(plan.out.contains(first + "\t" + out + "/IMG_1_Framed.jpg\t1024x600\tcrop "))
       << plan.out.toStdString();
@@ -286,11 +292,13 @@ TEST(CliTest, RunsNameTheirSkipsAndNoPhotoIsLostToANameClash) {
   EXPECT_TRUE(run.err.contains(": written as " + out + "/IMG_1 (2)_Framed.jpg;"));
   EXPECT_EQ(DecodeImage(out + "/IMG_1 (2)_Framed.jpg").image.size(), QSize(1024, 600));
   CliRun again = RunWith(dir.path(), label);
-  EXPECT_TRUE(again.out.endsWith("0 written, 3 skipped (1 other orientation, 2 existing), 0 failed\n"))
+  EXPECT_TRUE(
+      again.out.endsWith("0 written, 3 skipped (1 other orientation, 2 existing), 0 failed\n"))
       << again.out.toStdString();
 
   // The catalogue by make and model; the frame chosen twice or half is a usage error.
-  const QStringList plan_one = {"--data-dir", data, "label", first, "-o", out, "--dry-run"};
+  const QStringList plan_one = {"--data-dir", data,          "label",    first,
+                                "-o",         out + "/plan", "--dry-run"};
   EXPECT_TRUE(RunWith(dir.path(), plan_one + QStringList{"--make", "generic", "--model", "7 INCH"})
                   .out.contains("\t800x480\t"));
   EXPECT_TRUE(RunWith(dir.path(), plan_one + QStringList{"--make", "Other", "--model", "7 inch"})
@@ -306,10 +314,11 @@ TEST(CliTest, RunsNameTheirSkipsAndNoPhotoIsLostToANameClash) {
     EXPECT_EQ(bad.status, kExitUsage);
     EXPECT_TRUE(bad.err.contains("--make")) << bad.err.toStdString();
     // The tools refuse it too, also where they would not use the frame.
-    EXPECT_EQ(RunWith(dir.path(), QStringList{"--data-dir", data, "tools", first, "-o", out,
-                                              "--dry-run"} + flags)
-                  .status,
-              kExitUsage);
+    EXPECT_EQ(
+        RunWith(dir.path(),
+                QStringList{"--data-dir", data, "tools", first, "-o", out, "--dry-run"} + flags)
+            .status,
+        kExitUsage);
   }
 
   // The tools: a copy's real size, pieces numbered alike, skips by reason.
@@ -333,8 +342,8 @@ TEST(CliTest, AFileThatIsNoPhotoIsAnError) {
   const QString named = test::WriteFile(dir.filePath("notes.jpg"), "a shopping list\n");
   const QString photo = test::MakePhoto(dir.filePath("a.jpg"), {40, 30});
   for (const QString& file : {text, named}) {
-    for (const QStringList& command : {QStringList{"info"}, QStringList{"info", "--json"},
-                                       QStringList{"gps"}}) {
+    for (const QStringList& command :
+         {QStringList{"info"}, QStringList{"info", "--json"}, QStringList{"gps"}}) {
       SCOPED_TRACE((command.join(' ') + ' ' + file).toStdString());
       const CliRun r = RunWith(dir.path(), command + QStringList{file});
       EXPECT_EQ(r.status, kExitSomeFailed);

@@ -54,14 +54,17 @@ TEST(LabelTextTest, ComposeInPreviewAndRun) {
 TEST(LabelTextTest, ForcedDutchMonthsGoByNumberWhateverTheLocaleCallsThem) {
   // The short names differ between locales ("Sep", "Sept", "sept.", "Sep."); the run's Dutch
   // name must not depend on them.
-  const QLocale locales[] = {kEnglish, QLocale(QLocale::English, QLocale::UnitedKingdom),
+  const QLocale locales[] = {kEnglish,
+                             QLocale(QLocale::English, QLocale::UnitedKingdom),
                              QLocale(QLocale::English, QLocale::Australia),
                              QLocale(QLocale::French, QLocale::France),
-                             QLocale(QLocale::German, QLocale::Germany), QLocale::c()};
-  const char* short_names[] = {"jan", "feb", "mrt", "apr", "mei", "juni",
+                             QLocale(QLocale::German, QLocale::Germany),
+                             QLocale::c()};
+  const char* short_names[] = {"jan",  "feb", "mrt",  "apr", "mei", "juni",
                                "juli", "aug", "sept", "okt", "nov", "dec"};
-  const char* long_names[] = {"januari", "februari", "maart",     "april",   "mei",      "juni",
-                              "juli",    "augustus", "september", "oktober", "november", "december"};
+  const char* long_names[] = {"januari",   "februari", "maart",    "april",
+                              "mei",       "juni",     "juli",     "augustus",
+                              "september", "oktober",  "november", "december"};
   LabelStyle style;
   style.pre_text.clear();
   style.post_text.clear();

@@ -82,6 +82,7 @@ TEST_F(ToolsRunTest, PlainCopyIsByteForByteWithCopySuffix) {
   const QString text = test::WriteFile(photos_ + QStringLiteral("/notes.jpg"), "a shopping list");
   settings_.rename.enabled = false;
   settings_.dry_run = true;
+  settings_.save_folder = dir_.filePath(QStringLiteral("plan"));
   const ToolsRunReport plan = RunTools({a, text});
   ASSERT_EQ(plan.photos[0].outputs.size(), 1u);
   EXPECT_EQ(plan.photos[0].outputs[0].size, QSize(64, 48));
@@ -354,8 +355,8 @@ TEST_F(ToolsRunTest, NoPhotoIsLostToANameAnotherPhotoOfTheRunHas) {
   settings_.options.crop = CropOption::kSplitLandscape;
   questions_.answers = {kAnswerYes};
   ToolsRunReport report = RunTools({a, b});
-  EXPECT_EQ(OutFiles(), QStringList({"IMG_1 (2)_Left.jpg", "IMG_1 (2)_Right.jpg",
-                                     "IMG_1_Left.jpg", "IMG_1_Right.jpg"}));
+  EXPECT_EQ(OutFiles(), QStringList({"IMG_1 (2)_Left.jpg", "IMG_1 (2)_Right.jpg", "IMG_1_Left.jpg",
+                                     "IMG_1_Right.jpg"}));
   EXPECT_EQ(questions_.asked.size(), 1u);
   EXPECT_EQ(SizeOf(Out("IMG_1 (2)_Left.jpg")), QSize(240, 300));
   EXPECT_EQ(report.written, 2);
