@@ -101,8 +101,8 @@ void FramePanel::FillBrands() {
 
 void FramePanel::FillModels() {
   const bool landscape = IsLandscape(preview_size_());
-  const FillModelsResult r =
-      velmora::FillModels(catalogue_, model_box->currentText(), manual(), edits(), landscape);
+  const FillModelsResult r = velmora::FillModels(
+      catalogue_, make_box->currentText(), model_box->currentText(), manual(), edits(), landscape);
   if (!r.error.isEmpty()) {
     ShowMessage(this, r.error, MessageType::kError, MessageButtons::kOk);
     return;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   velmora::MainProgram window(state);
   velmora::InstallWorkTabs(window);
   if (!window.FormCreate()) {
-    velmora::ShowMessage(nullptr, velmora::kFatalInstallLines.join(QLatin1Char('\n')),
+    velmora::ShowMessage(nullptr, velmora::FatalInstallLines(state.folders).join(QLatin1Char('\n')),
                          velmora::MessageType::kError, velmora::MessageButtons::kOk);
     return 1;
   }

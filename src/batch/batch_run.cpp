@@ -11,20 +11,45 @@
 #include <thread>
 
 #include "batch/run_questions.h"
+#include "core/language_texts.h"
 #include "core/rounding.h"
+#include "core/text_ids.h"
 
 namespace velmora {
 
-QString SkipReasonText(SkipReason reason) {
+QString SummaryWords::Reason(SkipReason reason) const {
   switch (reason) {
     case SkipReason::kOtherOrientation:
-      return QStringLiteral("other orientation");
+      return other_orientation;
     case SkipReason::kExisting:
-      return QStringLiteral("existing");
+      return existing;
     case SkipReason::kNotReached:
-      return QStringLiteral("not reached");
+      return not_reached;
   }
   return {};
+}
+
+SummaryWords SummaryWordsIn(const LanguageTexts& texts) {
+  SummaryWords words;
+  // A language file of an older version lacks these texts: its words stay English.
+  auto take = [&](int n, QString& word) {
+    if (const QString text = texts.Text(n).trimmed(); !text.isEmpty()) word = text;
+  };
+  take(text::kRunWritten, words.written);
+  take(text::kRunSkipped, words.skipped);
+  take(text::kRunFailed, words.failed);
+  take(text::kRunOtherOrientation, words.other_orientation);
+  take(text::kRunExisting, words.existing);
+  take(text::kRunNotReached, words.not_reached);
+  take(text::kRunSameName, words.same_name);
+  return words;
+}
+
+QString SkipReasonText(SkipReason reason) { return SummaryWords().Reason(reason); }
+
+QString RenamedNote(const RenamedOutput& renamed, const QString& written_word) {
+  return QStringLiteral("%1: %2 as %3; %4 is the output of %5")
+      .arg(renamed.source, written_word, renamed.given, renamed.wanted, renamed.other);
 }
 
 int BatchSummary::Skipped() const {
@@ -39,16 +64,21 @@ int BatchSummary::Skipped(SkipReason reason) const {
 }
 
 QString BatchSummary::Line(const QString& written_word) const {
+  SummaryWords words;
+  words.written = written_word;
+  return Line(words);
+}
+
+QString BatchSummary::Line(const SummaryWords& words) const {
   QStringList reasons;
   for (const auto& [reason, count] : skipped) {
-    if (count > 0) reasons << QStringLiteral("%1 %2").arg(count).arg(SkipReasonText(reason));
+    if (count > 0) reasons << QString::number(count) + QLatin1Char(' ') + words.Reason(reason);
   }
-  return QStringLiteral("%1 %2, %3 skipped%4, %5 failed")
-      .arg(written)
-      .arg(written_word)
-      .arg(Skipped())
-      .arg(reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons.join(", ")))
-      .arg(Failed());
+  // One multi-argument call: a word holding "%1" stays as it is.
+  return QStringLiteral("%1 %2, %3 %4%5, %6 %7")
+      .arg(QString::number(written), words.written, QString::number(Skipped()), words.skipped,
+           reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons.join(", ")),
+           QString::number(Failed()), words.failed);
 }
 
 namespace {
@@ -223,6 +253,7 @@ BatchSummary BatchRun::Run(int count, BatchClient& client, const BatchCallbacks&
         ++summary.written;
         for (const BatchOutput& o : slot.decision.outputs) progress.outputs << o.path;
         summary.files_written += static_cast<int>(progress.outputs.size());
+        if (slot.decision.renamed) summary.renamed.push_back(*slot.decision.renamed);
         if (!slot.result.warning.isEmpty() && callbacks.warning) {
           callbacks.warning(slot.result.warning);
         }

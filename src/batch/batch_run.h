@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "imaging/failure.h"
@@ -25,8 +26,38 @@ enum class SkipReason {
   kNotReached,        // the run was stopped before it
 };
 
+// The words of a run's summary line. The defaults are the command line's, which scripts read;
+// the window passes its language's.
+struct SummaryWords {
+  QString written = QStringLiteral("written");
+  QString skipped = QStringLiteral("skipped");
+  QString failed = QStringLiteral("failed");
+  QString other_orientation = QStringLiteral("other orientation");
+  QString existing = QStringLiteral("existing");
+  QString not_reached = QStringLiteral("not reached");
+  // Why an output was numbered (see RenamedOutput).
+  QString same_name = QStringLiteral("an earlier photo of this run has the same name");
+
+  // The reason's words: "other orientation", "existing", "not reached" by default.
+  QString Reason(SkipReason reason) const;
+};
+
+class LanguageTexts;
+// The words in the language of `texts`.
+SummaryWords SummaryWordsIn(const LanguageTexts& texts);
+
 // "other orientation", "existing", "not reached".
 QString SkipReasonText(SkipReason reason);
+
+// A photo whose output is not named after it, since an earlier photo of the same run has that
+// name (two folders holding the same file name, or a rename pattern giving two photos one
+// name): the photo is written under a numbered name instead of being lost.
+struct RenamedOutput {
+  QString source;  // the photo
+  QString wanted;  // the output path it would have had
+  QString given;   // the output path it has (its first, for a split)
+  QString other;   // the earlier photo of the run that has `wanted`
+};
 
 // One file a photo gives.
 struct BatchOutput {
@@ -46,9 +77,10 @@ struct BatchDecision {
   };
   Step step = Step::kProcess;
   SkipReason skip = SkipReason::kExisting;
-  QString reason;                    // kFail: names the file and what went wrong
-  QString reads;                     // the photo the worker reads
-  std::vector<BatchOutput> outputs;  // what the worker writes
+  QString reason;                        // kFail: names the file and what went wrong
+  QString reads;                         // the photo the worker reads
+  std::vector<BatchOutput> outputs;      // what the worker writes
+  std::optional<RenamedOutput> renamed;  // its outputs are numbered (see RenamedOutput)
 };
 
 // What a worker did with one photo.
@@ -101,7 +133,8 @@ struct BatchSummary {
   int files_written = 0;  // files (a split writes two per photo)
   std::map<SkipReason, int> skipped;
   std::vector<Failure> failures;
-  QStringList log;  // "Exception: %d = %s" lines
+  QStringList log;                     // "Exception: %d = %s" lines
+  std::vector<RenamedOutput> renamed;  // photos written under a numbered name, in photo order
   bool stopped = false;
 
   int Skipped() const;
@@ -110,7 +143,14 @@ struct BatchSummary {
   // "16 written, 4 skipped (3 other orientation, 1 existing), 1 failed"; `written_word` is
   // "written", or "would be written" for a plan.
   QString Line(const QString& written_word = QStringLiteral("written")) const;
+  // The same line in other words.
+  QString Line(const SummaryWords& words) const;
 };
+
+// The note on a renamed output: "b/IMG_1.jpg: written as IMG_1 (2)_Framed.jpg; IMG_1_Framed.jpg
+// is the output of a/IMG_1.jpg". `written_word` is "written", or "would be written" for a plan.
+QString RenamedNote(const RenamedOutput& renamed,
+                    const QString& written_word = QStringLiteral("written"));
 
 class BatchRun {
  public:

@@ -1,5 +1,7 @@
 #include "batch/output_names.h"
 
+#include <QDir>
+
 #include "core/language_texts.h"
 #include "core/text_ids.h"
 
@@ -127,6 +129,31 @@ std::optional<QString> OutputFileName(const QString& base, const QString& suffix
     return std::nullopt;
   }
   return base + suffix + extension;
+}
+
+QString RunNames::Key(const QString& path) { return QDir::cleanPath(path).toCaseFolded(); }
+
+QString RunNames::Claim(const QString& base, const QStringList& endings, const QString& source,
+                        QString* wanted, QString* other) {
+  auto taken_by = [&](const QString& candidate) -> QString {
+    for (const QString& ending : endings) {
+      if (auto it = owners_.constFind(Key(candidate + ending)); it != owners_.constEnd()) {
+        return *it;
+      }
+    }
+    return {};
+  };
+  QString chosen = base;
+  if (const QString first_owner = taken_by(base); !first_owner.isEmpty()) {
+    if (wanted) *wanted = base + endings.value(0);
+    if (other) *other = first_owner;
+    for (int n = 2;; ++n) {
+      chosen = base + QStringLiteral(" (%1)").arg(n);
+      if (taken_by(chosen).isEmpty()) break;
+    }
+  }
+  for (const QString& ending : endings) owners_.insert(Key(chosen + ending), source);
+  return chosen;
 }
 
 void SuffixFields::ApplyLanguage(const LanguageTexts& texts) {

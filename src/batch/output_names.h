@@ -2,7 +2,9 @@
 
 // How the labeling run, the tools run and the GPS writer name the files they write.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace velmora {
@@ -52,6 +54,31 @@ QString OutputBase(const QString& save_folder, const QString& file_name);
 // "." or "..". `error` then says why, naming the file.
 std::optional<QString> OutputFileName(const QString& base, const QString& suffix,
                                       const QString& extension, QString* error = nullptr);
+
+// The output names one run gives, so that no photo is lost to a name clash inside the run: two
+// photos of the same name from two folders (with subfolders), a photo.jpg beside a photo.png,
+// or a rename pattern that names two photos alike would otherwise meet at one name in the output
+// folder, and the later photo would be skipped as existing or would replace the earlier one's
+// output. The first photo keeps its name; a later one is numbered after its base name, before
+// the suffix, as file managers number copies: "IMG_0001 (2)_Framed.jpg", then " (3)". Numbering
+// the base keeps a split's pieces together ("IMG_0001 (2)_Left.jpg", "..._Right.jpg"). Names are
+// compared without regard to case, as the memory cards of picture frames (FAT) compare them.
+// Only names within the run count: a file already on disk keeps its meaning (existing).
+class RunNames {
+ public:
+  // The base the photo `source` names its outputs from, base + each of `endings` (suffix +
+  // extension): `base` itself when no earlier photo of the run has one of those names, else
+  // base + " (n)" with the smallest n from 2 on that gives names no earlier photo has. The
+  // names are the photo's from now on. When the base was numbered, `wanted` gets the first
+  // unnumbered name and `other` the earlier photo that has it.
+  QString Claim(const QString& base, const QStringList& endings, const QString& source,
+                QString* wanted = nullptr, QString* other = nullptr);
+  void Clear() { owners_.clear(); }
+
+ private:
+  static QString Key(const QString& path);
+  QHash<QString, QString> owners_;  // by Key: the photo that has the name
+};
 
 // The suffix edit fields of the Settings tab and the "Turn off file extensions" switch.
 struct SuffixFields {

@@ -60,7 +60,7 @@ void CliContext::Error(const QString& message) const {
 
 bool CliContext::RequireInstallation() const {
   if (InstallationComplete(folders)) return true;
-  *err << kFatalInstallLines.join(QLatin1Char('\n')) << Qt::endl;
+  *err << FatalInstallLines(folders).join(QLatin1Char('\n')) << Qt::endl;
   return false;
 }
 

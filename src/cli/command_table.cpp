@@ -6,7 +6,8 @@ namespace {
 
 // Options the labeling run and the tools run share.
 std::vector<OptionDoc> FrameOptions() {
-  return {{"--frame", "WxH", "the frame's size in pixels (default: the stored choice)"},
+  return {{"--frame", "WxH",
+           "the frame's size in pixels, not with --make/--model (default: the stored choice)"},
           {"--make", "NAME", "the frame's make in the catalogue, with --model"},
           {"--model", "NAME", "the frame's model in the catalogue, with --make"},
           {"--crop-anchor", "centre|attention",
@@ -20,7 +21,9 @@ std::vector<OptionDoc> RunOutputOptions() {
           {"--replace-originals", nullptr,
            "let an output replace one of the photos being read (refused otherwise)"},
           {"--subdirs", nullptr, "add the photos of the folders' subfolders"},
-          {"--dry-run", nullptr, "print the plan and write nothing"},
+          {"--dry-run", nullptr,
+           "print the plan (source, output, size, crop box; for label also the label text) "
+           "and write nothing"},
           {"--no-name-dates", nullptr,
            "take shooting dates from the camera data and the file's date only"}};
 }

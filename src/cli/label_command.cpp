@@ -34,6 +34,15 @@ QString StepText(const PlannedPhoto& p) {
   return {};
 }
 
+// The label text as one field of a tab-separated line: a tab or line break typed into the pre-
+// or post-text becomes a blank.
+QString OneField(QString text) {
+  for (QChar& c : text) {
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  }
+  return text;
+}
+
 }  // namespace
 
 int LabelCommand(const CliContext& ctx, const QStringList& args) {
@@ -151,6 +160,7 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       paths << a.current();
   }
   if (a.failed()) return kExitUsage;
+  if (!CheckFrameRequest(ctx, frame_request)) return kExitUsage;
   if (switches.exif_dates_only) date_sources = DateSources::kExifOnly;
   // A horizontal button keeps the label's height; the vertical choice is pressed last.
   SetAlignment(alignment,
@@ -266,13 +276,14 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
       switch (p.step) {
         case PlannedStep::kWrite:
           ++summary.written;
+          if (p.renamed) summary.renamed.push_back(*p.renamed);
           if (anchor == CropAnchor::kAttention) {
             // Where an attention crop cuts is found from the pixels, when the photo is made.
-            line += QStringLiteral("\t%1x%2\tcrop attention %1x%2")
+            line += QStringLiteral("\t%1x%2\tcrop attention %1x%2\t")
                         .arg(p.crop.width())
                         .arg(p.crop.height());
           } else {
-            line += QStringLiteral("\t%1x%2\tcrop %3,%4 %5x%6")
+            line += QStringLiteral("\t%1x%2\tcrop %3,%4 %5x%6\t")
                         .arg(p.crop.width())
                         .arg(p.crop.height())
                         .arg(p.crop.x())
@@ -280,6 +291,9 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
                         .arg(p.crop.width())
                         .arg(p.crop.height());
           }
+          // The text the photo would carry, so that a script can check dates and month names.
+          line += OneField(ComposeLabelText(look.style, options.photos[p.index].date,
+                                            LabelTextMode::kRun, look.force_dutch, look.locale));
           break;
         case PlannedStep::kUnreadable:
         case PlannedStep::kBadName:
@@ -323,9 +337,10 @@ int LabelCommand(const CliContext& ctx, const QStringList& args) {
     }
     summary = labeled;
   }
-  *ctx.out << summary.Line(switches.dry_run ? QStringLiteral("would be written")
-                                            : QStringLiteral("written"))
-           << '\n';
+  const QString written_word =
+      switches.dry_run ? QStringLiteral("would be written") : QStringLiteral("written");
+  ReportRenamed(ctx, summary.renamed, written_word);
+  *ctx.out << summary.Line(written_word) << '\n';
   return summary.Failed() > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
 }
 

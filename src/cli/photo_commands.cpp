@@ -32,6 +32,12 @@ LanguageTexts CliTexts(const CliContext& ctx) {
   return LanguageTexts::Load(file);
 }
 
+// The reason of an error that may begin with the file's own name, without that name: the
+// command line names the file itself ("velmora-cli: FILE: reason").
+QString ReasonFor(const QString& file, const QString& error) {
+  return error.startsWith(file + QStringLiteral(": ")) ? error.mid(file.size() + 2) : error;
+}
+
 // Runs `op` on every file; reports failures; 0 when all went well, 1 otherwise.
 int ForEachFile(const CliContext& ctx, const QStringList& files,
                 const std::function<OperationResult(const QString&)>& op) {
@@ -43,8 +49,7 @@ int ForEachFile(const CliContext& ctx, const QStringList& files,
   for (const QString& f : files) {
     OperationResult r = op(f);
     if (!r.ok) {
-      ctx.Fail(f,
-               r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
+      ctx.Fail(f, ReasonFor(f, r.error));
       status = kExitSomeFailed;
     } else if (r.trimmed && !ctx.quiet) {
       *ctx.err << "velmora-cli: " << f << ": partial edge blocks were trimmed\n";
@@ -87,8 +92,7 @@ int SetDateFromNameCommand(const CliContext& ctx, const QStringList& args) {
   for (const QString& p : photos) {
     const MetadataResult meta = ReadMetadata(p);
     if (!meta.ok()) {
-      ctx.Fail(p, meta.error.startsWith(p + QStringLiteral(": ")) ? meta.error.mid(p.size() + 2)
-                                                                  : meta.error);
+      ctx.Fail(p, ReasonFor(p, meta.error));
       ++failed;
       continue;
     }
@@ -116,8 +120,7 @@ int SetDateFromNameCommand(const CliContext& ctx, const QStringList& args) {
     }
     const OperationResult r = SetShootingDate(p, found.text);
     if (!r.ok) {
-      ctx.Fail(p,
-               r.error.startsWith(p + QStringLiteral(": ")) ? r.error.mid(p.size() + 2) : r.error);
+      ctx.Fail(p, ReasonFor(p, r.error));
       ++failed;
       continue;
     }
@@ -158,7 +161,7 @@ int InfoCommand(const CliContext& ctx, const QStringList& args) {
   for (const QString& p : photos) {
     PhotoFacts f = ReadPhotoFacts(p, sources);
     if (!f.error.isEmpty()) {
-      ctx.Error(f.error);
+      ctx.Fail(p, ReasonFor(p, f.error));
       status = kExitSomeFailed;
       continue;
     }
@@ -184,19 +187,20 @@ int InfoCommand(const CliContext& ctx, const QStringList& args) {
       *ctx.out << '\n';
     }
   }
+  // The summary is of the photos read: a file that is none is not counted.
+  const int count = static_cast<int>(shooting.size());
   ShootingSummary summary = ComputeSummary(shooting, ToDayNumber(QDateTime::currentDateTime()));
   if (json) {
     QJsonObject root{{"photos", array}};
-    if (photos.size() >= 2) {
-      root.insert("summary", QJsonObject{{"count", static_cast<int>(photos.size())},
+    if (count >= 2) {
+      root.insert("summary", QJsonObject{{"count", count},
                                          {"first_shoot", SummaryDate(summary.first_shoot)},
                                          {"last_shoot", SummaryDate(summary.last_shoot)},
                                          {"days_span", summary.day_span}});
     }
     *ctx.out << QJsonDocument(root).toJson(QJsonDocument::Indented);
-  } else if (photos.size() >= 2) {
-    for (const QString& line :
-         SummaryLines(texts, static_cast<int>(photos.size()), summary, QLocale())) {
+  } else if (count >= 2) {
+    for (const QString& line : SummaryLines(texts, count, summary, QLocale())) {
       *ctx.out << line.trimmed() << '\n';
     }
   }
@@ -287,7 +291,7 @@ int GpsCommand(const CliContext& ctx, const QStringList& args) {
     for (const QString& f : files) {
       MetadataResult m = ReadMetadata(f);
       if (!m.ok()) {
-        ctx.Fail(f, m.error);
+        ctx.Fail(f, ReasonFor(f, m.error));
         status = kExitSomeFailed;
         continue;
       }
@@ -317,8 +321,7 @@ int GpsCommand(const CliContext& ctx, const QStringList& args) {
       return question == GpsQuestion::kWriteSource || overwrite;
     });
     if (!r.ok) {
-      ctx.Fail(f,
-               r.error.startsWith(f + QStringLiteral(": ")) ? r.error.mid(f.size() + 2) : r.error);
+      ctx.Fail(f, ReasonFor(f, r.error));
       status = kExitSomeFailed;
     } else if (r.existed) {
       ctx.Fail(f, QStringLiteral("skipped: %1 exists (--overwrite replaces it)").arg(r.target));

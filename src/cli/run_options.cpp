@@ -104,8 +104,21 @@ std::optional<ResampleChoice> ParseFilter(const QString& text) {
   return std::nullopt;
 }
 
+bool CheckFrameRequest(const CliContext& ctx, const FrameRequest& r) {
+  if (!r.frame.isEmpty() && (!r.make.isEmpty() || !r.model.isEmpty())) {
+    ctx.Error(QStringLiteral("--frame and --make/--model both choose the frame; give one of them"));
+    return false;
+  }
+  if (r.make.isEmpty() != r.model.isEmpty()) {
+    ctx.Error(QStringLiteral("--make and --model go together (see velmora-cli frames)"));
+    return false;
+  }
+  return true;
+}
+
 std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
                                   const Settings& settings) {
+  if (!CheckFrameRequest(ctx, r)) return std::nullopt;
   if (!r.frame.isEmpty()) {
     QStringList parts = r.frame.split(QLatin1Char('x'));
     if (parts.size() != 2) {
@@ -117,12 +130,9 @@ std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
     return size;
   }
   FrameCatalogue catalogue = LoadFrameCatalogue(IniFile(ctx.folders.CatalogueFile()));
-  if (!r.make.isEmpty() || !r.model.isEmpty()) {
-    for (const CatalogueRow& row : catalogue.rows) {
-      if (row.make.compare(r.make, Qt::CaseInsensitive) == 0 &&
-          row.model.compare(r.model, Qt::CaseInsensitive) == 0) {
-        if (auto size = FrameSizeFromEdits({row.width, row.height})) return size;
-      }
+  if (!r.make.isEmpty()) {
+    if (const CatalogueRow* row = FindFrame(catalogue, r.make, r.model)) {
+      if (auto size = FrameSizeFromEdits({row->width, row->height})) return size;
     }
     ctx.Error(QStringLiteral("no frame '%1' '%2' in the catalogue (see velmora-cli frames)")
                   .arg(r.make, r.model));
@@ -132,7 +142,8 @@ std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
   FrameEdits edits{QString::number(kDefaultFrameWidth), QString::number(kDefaultFrameHeight)};
   QStringList models = ModelsOfMake(catalogue, settings.make);
   if (settings.model < models.size()) {
-    FillModelsResult filled = FillModels(catalogue, models[settings.model], false, edits, true);
+    FillModelsResult filled = FillModels(catalogue, catalogue.make_names.value(settings.make),
+                                         models[settings.model], false, edits, true);
     if (filled.changed) edits = filled.edits;
   }
   if (settings.manual_size) edits = {settings.manual_width, settings.manual_height};
@@ -141,6 +152,13 @@ std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& r,
     ctx.Error(QStringLiteral("the stored choice: %1; give --frame").arg(FrameSizeProblem(edits)));
   }
   return size;
+}
+
+void ReportRenamed(const CliContext& ctx, const std::vector<RenamedOutput>& renamed,
+                   const QString& written_word) {
+  for (const RenamedOutput& r : renamed) {
+    ctx.Error(QStringLiteral("note: ") + RenamedNote(r, written_word));
+  }
 }
 
 QString OutputReplacingSource(const QStringList& sources, const QStringList& outputs) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "batch/batch_run.h"
 #include "cli/cli_app.h"
 #include "core/settings.h"
 
@@ -69,6 +70,9 @@ struct FrameRequest {
 };
 std::optional<QSize> ResolveFrame(const CliContext& ctx, const FrameRequest& request,
                                   const Settings& settings);
+// False (after naming the problem) when the request names the frame twice (--frame with
+// --make/--model) or half (--make without --model, or the other way round): a usage error.
+bool CheckFrameRequest(const CliContext& ctx, const FrameRequest& request);
 
 // The first of `outputs` that is one of `sources` (the same file, by path or by link), or empty.
 // A run that would write it replaces a photo of its own with something else.
@@ -76,6 +80,11 @@ QString OutputReplacingSource(const QStringList& sources, const QStringList& out
 
 // The refusal of such a run, naming the file, for a command line that cannot ask.
 QString ReplaceOriginalsRefusal(const QString& command, const QString& output);
+
+// Names each photo the run wrote (or would write) under a numbered name, on stderr:
+// "velmora-cli: note: SOURCE: written as OUTPUT; WANTED is the output of OTHER".
+void ReportRenamed(const CliContext& ctx, const std::vector<RenamedOutput>& renamed,
+                   const QString& written_word);
 
 // A progress bar on stderr, drawn only when stderr is a terminal and --quiet is off.
 class ProgressBar {

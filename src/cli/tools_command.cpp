@@ -163,6 +163,7 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
       paths << a.current();
   }
   if (a.failed()) return kExitUsage;
+  if (!CheckFrameRequest(ctx, frame_request)) return kExitUsage;
   run.dry_run = switches.dry_run;
   if (switches.exif_dates_only) run.date_sources = DateSources::kExifOnly;
   if (out_dir.isEmpty()) {
@@ -237,24 +238,22 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
   ToolsRunReport report = tools.Run(run_list, run.dry_run ? ToolsRunCallbacks{} : callbacks);
   bar.Finish();
 
-  int written = 0, skipped = 0, failed = 0;
   for (const ToolsPhotoPlan& p : report.photos) {
     const bool writes = run.dry_run ? p.outcome == ToolsPhotoOutcome::kPending ||
                                           p.outcome == ToolsPhotoOutcome::kWritten
                                     : p.outcome == ToolsPhotoOutcome::kWritten;
-    if (writes)
-      ++written;
-    else if (p.outcome == ToolsPhotoOutcome::kFailed)
-      ++failed;
-    else
-      ++skipped;
     if (run.dry_run) {
       if (!writes) {
         *ctx.out << p.source << '\t' << OutcomeText(p) << '\n';
         continue;
       }
       for (const ToolsOutput& o : p.outputs) {
-        *ctx.out << p.source << '\t' << o.path << '\t' << o.size.width() << 'x' << o.size.height();
+        *ctx.out << p.source << '\t' << o.path << '\t';
+        if (o.size.isValid()) {
+          *ctx.out << o.size.width() << 'x' << o.size.height();
+        } else {
+          *ctx.out << "unknown size";  // a copy whose header no reader understands
+        }
         if (!p.plain_copy) {
           *ctx.out << "\tcrop " << o.rect.x() << ',' << o.rect.y() << ' ' << o.rect.width() << 'x'
                    << o.rect.height();
@@ -265,10 +264,11 @@ int ToolsCommand(const CliContext& ctx, const QStringList& args) {
       for (const ToolsOutput& o : p.outputs) *ctx.out << o.path << '\n';
     }
   }
-  *ctx.out
-      << QStringLiteral("%1 written, %2 skipped, %3 failed").arg(written).arg(skipped).arg(failed)
-      << '\n';
-  return failed > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
+  const QString written_word =
+      run.dry_run ? QStringLiteral("would be written") : QStringLiteral("written");
+  ReportRenamed(ctx, report.renamed, written_word);
+  *ctx.out << report.Line(written_word) << '\n';
+  return report.Failed() > 0 || status != kExitOk ? kExitSomeFailed : kExitOk;
 }
 
 }  // namespace velmora::cli

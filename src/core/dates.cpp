@@ -15,6 +15,10 @@ QString Number(int value, int digits) {
   return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
 }
 
+// The pattern formatter; month names from `months` when given, else from `locale`.
+QString Format(const QString& pattern, DayNumber day_number, const QLocale& locale,
+               const MonthNames* months);
+
 }  // namespace
 
 DayNumber ToDayNumber(const QDateTime& date_time) {
@@ -64,6 +68,18 @@ QString ExifDateTimeText(DayNumber day_number) {
 }
 
 QString FormatDayNumber(const QString& pattern, DayNumber day_number, const QLocale& locale) {
+  return Format(pattern, day_number, locale, nullptr);
+}
+
+QString FormatDayNumber(const QString& pattern, DayNumber day_number, const QLocale& locale,
+                        const MonthNames& months) {
+  return Format(pattern, day_number, locale, &months);
+}
+
+namespace {
+
+QString Format(const QString& pattern, DayNumber day_number, const QLocale& locale,
+               const MonthNames* months) {
   const QDateTime date_time = FromDayNumber(day_number);
   if (!date_time.isValid()) return QString();
   const QDate date = date_time.date();
@@ -100,6 +116,9 @@ QString FormatDayNumber(const QString& pattern, DayNumber day_number, const QLoc
       case 'M':
         if (count <= 2) {
           out += Number(date.month(), count);
+        } else if (months) {
+          const auto& names = count == 3 ? months->short_names : months->long_names;
+          out += QString::fromUtf8(names[date.month() - 1]);
         } else {
           out += locale.monthName(date.month(),
                                   count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
@@ -135,5 +154,7 @@ QString FormatDayNumber(const QString& pattern, DayNumber day_number, const QLoc
   }
   return out;
 }
+
+}  // namespace
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace velmora {
@@ -36,5 +37,16 @@ QString ExifDateTimeText(DayNumber day_number);
 // hour token means minutes. Month and day names come from `locale`. Text in single or double
 // quotes is copied without the quotes; every other character is copied as it stands.
 QString FormatDayNumber(const QString& pattern, DayNumber day_number, const QLocale& locale);
+
+// Month names of a language of our own, by month number (January first), for "mmm" and "mmmm".
+struct MonthNames {
+  std::array<const char*, 12> short_names;
+  std::array<const char*, 12> long_names;
+};
+
+// As above, with the month names taken from `months` instead of `locale`: the month is looked
+// up by its number, so the names do not depend on what the locale calls it.
+QString FormatDayNumber(const QString& pattern, DayNumber day_number, const QLocale& locale,
+                        const MonthNames& months);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace velmora {
@@ -58,6 +59,40 @@ Folders ResolveFolders(const QString& program_dir, const QProcessEnvironment& en
 
 bool InstallationComplete(const Folders& folders) {
   return QFileInfo(folders.CatalogueFile()).isFile() && QFileInfo(folders.SettingsFile()).isFile();
+}
+
+namespace {
+
+// `text` as one word for a POSIX shell.
+QString ShellQuoted(const QString& text) {
+  static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z0-9_./:+-]+$"));
+  if (kPlain.match(text).hasMatch()) return text;
+  QString quoted = text;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QStringList FatalInstallLines(const Folders& folders) {
+  QStringList missing;
+  if (!QFileInfo(folders.CatalogueFile()).isFile()) {
+    missing << QStringLiteral("Settings/Data.txt (the frame catalogue)");
+  }
+  if (!QFileInfo(folders.SettingsFile()).isFile()) {
+    missing << QStringLiteral("Settings/Velmora.ini (the settings)");
+  }
+  const bool usual =
+      folders.data_folder == ResolveDataFolder(QProcessEnvironment::systemEnvironment());
+  const QString command = usual ? QStringLiteral("velmora-cli install-data")
+                                : QStringLiteral("velmora-cli --data-dir %1 install-data")
+                                      .arg(ShellQuoted(folders.data_folder));
+  return {kFatalInstallLine,
+          QStringLiteral("The data folder %1 has no %2.")
+              .arg(folders.data_folder, missing.isEmpty() ? QStringLiteral("readable settings")
+                                                          : missing.join(" and no ")),
+          QStringLiteral("Lay it out with: %1").arg(command),
+          QStringLiteral("(from the source folder, \"make run\" lays it out and starts Velmora)")};
 }
 
 QString ExistingFolderOr(const QString& path, const QString& fallback) {

@@ -34,10 +34,14 @@ QString ResolveDataFolder(const QProcessEnvironment& env);
 Folders ResolveFolders(const QString& program_dir, const QProcessEnvironment& env,
                        const QString& data_folder_override = {});
 
-// The two lines of the message shown when the installation is incomplete.
-inline const QStringList kFatalInstallLines = {
-    QStringLiteral("Fatal error: the application is not properly installed."),
-    QStringLiteral("Please reinstall the application.")};
+// The first line of the message shown when the installation is incomplete.
+inline const QString kFatalInstallLine =
+    QStringLiteral("Fatal error: the application is not properly installed.");
+
+// The whole message: kFatalInstallLine, which file the data folder lacks, and how to lay the
+// folder out (`velmora-cli install-data`, with `--data-dir` when the folder is not the one the
+// environment names; `make run` from the source folder).
+QStringList FatalInstallLines(const Folders& folders);
 
 // True when the catalogue and the settings file both exist. Creates nothing.
 bool InstallationComplete(const Folders& folders);

@@ -61,8 +61,9 @@ QStringList ModelsOfMake(const FrameCatalogue& catalogue, int make_index) {
   return models;
 }
 
-FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& model, bool manual,
-                            const FrameEdits& current, bool landscape) {
+FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& make,
+                            const QString& model, bool manual, const FrameEdits& current,
+                            bool landscape) {
   FillModelsResult result{current, false, {}};
   if (manual) {
     auto w = ParseFrameDimension(current.edit1);
@@ -79,7 +80,7 @@ FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& mode
     return result;
   }
   for (const CatalogueRow& row : catalogue.rows) {
-    if (row.model == model) {
+    if (row.make == make && row.model == model) {
       result.edits =
           landscape ? FrameEdits{row.width, row.height} : FrameEdits{row.height, row.width};
       result.changed = true;
@@ -87,6 +88,17 @@ FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& mode
     }
   }
   return result;  // no model selected (or a make without models): the size stays
+}
+
+const CatalogueRow* FindFrame(const FrameCatalogue& catalogue, const QString& make,
+                              const QString& model) {
+  for (const CatalogueRow& row : catalogue.rows) {
+    if (row.make.compare(make, Qt::CaseInsensitive) == 0 &&
+        row.model.compare(model, Qt::CaseInsensitive) == 0) {
+      return &row;
+    }
+  }
+  return nullptr;
 }
 
 std::optional<int> ParseFrameDimension(const QString& text) {

@@ -61,9 +61,16 @@ struct FillModelsResult {
 
 // The frame size fields after a model is chosen (or the photo's orientation changes):
 // manual size sorts the typed numbers by length for the orientation; a catalogue size takes
-// the first row listing `model` (whatever its make) as listed, swapped for a portrait photo.
-FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& model, bool manual,
-                            const FrameEdits& current, bool landscape);
+// the first row of `make` listing `model` (both compared exactly), as listed, swapped for a
+// portrait photo. Two makes may list a model of the same name with different sizes.
+FillModelsResult FillModels(const FrameCatalogue& catalogue, const QString& make,
+                            const QString& model, bool manual, const FrameEdits& current,
+                            bool landscape);
+
+// The catalogue row of `make` and `model`, compared without regard to case (as typed on a
+// command line); nothing when the catalogue has no such frame.
+const CatalogueRow* FindFrame(const FrameCatalogue& catalogue, const QString& make,
+                              const QString& model);
 
 // Parses a frame dimension: a whole number from 1 to the largest picture side.
 std::optional<int> ParseFrameDimension(const QString& text);

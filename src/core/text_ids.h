@@ -87,5 +87,13 @@ inline constexpr int kToCaption = 273;
 inline constexpr int kAsOriginal = 277;
 inline constexpr int kNormal43 = 278;
 inline constexpr int kWidescreen = 279;
+// The words of a run's summary in the end message, and the note on a numbered output name.
+inline constexpr int kRunWritten = 341;
+inline constexpr int kRunSkipped = 342;
+inline constexpr int kRunFailed = 343;
+inline constexpr int kRunOtherOrientation = 344;
+inline constexpr int kRunExisting = 345;
+inline constexpr int kRunNotReached = 346;
+inline constexpr int kRunSameName = 347;
 
 }  // namespace velmora::text

@@ -5,9 +5,11 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <mutex>
 
+#include "core/language_texts.h"
 #include "core/text_ids.h"
 #include "imaging/codec.h"
 #include "imaging/defaults.h"
+#include "imaging/file_write.h"
 #include "imaging/formats.h"
 #include "imaging/jpeg_quality.h"
 #include "imaging/lossless.h"
@@ -26,14 +28,14 @@ OperationResult Failed(const QString& error, int message_text = 0) {
   return r;
 }
 
-// A file we may change: it exists and is writable.
+// A file we may change: it exists and is not read-only (the rule the writers check again).
 bool Changeable(const QString& path, OperationResult* refusal, int message_text) {
   QFileInfo info(path);
   if (!info.isFile()) {
     *refusal = Failed(QStringLiteral("%1: the file does not exist").arg(path), message_text);
     return false;
   }
-  if (!info.isWritable()) {
+  if (IsReadOnlyFile(path)) {
     *refusal = Failed(QStringLiteral("%1: the file is read-only").arg(path), message_text);
     return false;
   }
@@ -143,6 +145,12 @@ int UpdateAllThumbnails(const QStringList& paths, int jobs,
     if (progress) progress(++done);
   });
   return failures;
+}
+
+QString ThumbnailFailuresMessage(const LanguageTexts& texts, int failures) {
+  return QString::number(failures) + QLatin1Char(' ') +
+         texts.Text(text::kThumbnailsNotUpdated).trimmed() + QLatin1Char('\n') +
+         texts.Text(text::kOnlyWritableJpegs);
 }
 
 OperationResult RemoveExifData(const QString& path) {

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class LanguageTexts;
+
 // The outcome of one in-place change of a photo. `message_text` names the language text the
 // window shows for a failure (0: none), `error` the file and the reason for logs and scripts.
 struct OperationResult {
@@ -43,6 +45,11 @@ OperationResult UpdateThumbnail(const QString& path);
 int UpdateAllThumbnails(const QStringList& paths, int jobs,
                         const std::function<void(int done)>& progress = {},
                         QStringList* errors = nullptr);
+
+// The message after "Update all thumbnails" when some failed: the count, a blank, language text
+// 252, a line break and language text 253. The blank is ours: a language file cannot begin a
+// text with one.
+QString ThumbnailFailuresMessage(const LanguageTexts& texts, int failures);
 
 // Rewrites the photo without its EXIF block; pixels untouched.
 OperationResult RemoveExifData(const QString& path);

@@ -91,6 +91,13 @@ QString SystemReason(int error_number) {
   return QString::fromLocal8Bit(text);
 }
 
+bool IsReadOnlyMode(unsigned mode) { return (mode & S_IWUSR) == 0; }
+
+bool IsReadOnlyFile(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && IsReadOnlyMode(st.st_mode);
+}
+
 bool PathTaken(const QString& path) {
   struct stat st {};
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
@@ -109,7 +116,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
       *err = FailureText(path, QStringLiteral("not a regular file"));
       return false;
     }
-    if (!(st.st_mode & S_IWUSR)) {
+    if (IsReadOnlyMode(st.st_mode)) {
       *err = FailureText(path, QStringLiteral("the file is read-only"));
       return false;
     }

@@ -34,6 +34,14 @@ struct OutputWrite {
 // it, that file stays and `existed` is set.
 OutputWrite WriteOutputFile(const QString& path, const QByteArray& bytes, ExistingOutput existing);
 
+// The one read-only rule of the program, for the explorer's questions and for every in-place
+// write alike: a file is read-only when its owner-write bit is off ("chmod a-w", a file
+// manager's read-only switch), whoever runs the program. Asking the system whether we may
+// write would say yes to root for every file, and the read-only mark would mean nothing.
+bool IsReadOnlyMode(unsigned mode);
+// The rule for the file at `path` (a link is followed); false when nothing is there.
+bool IsReadOnlyFile(const QString& path);
+
 // Whether anything is at `path`, a dangling symbolic link included (QFileInfo::exists follows
 // links and misses those).
 bool PathTaken(const QString& path);

@@ -105,7 +105,7 @@ bool FileChange::Begin(const QString& path, QString* error) {
         *error = FailureText(path, "not a regular file");
         return false;
       }
-      if (!(opened.st_mode & S_IWUSR)) {
+      if (IsReadOnlyMode(opened.st_mode)) {
         *error = FailureText(path, "the file is read-only");
         return false;
       }

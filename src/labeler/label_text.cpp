@@ -45,6 +45,12 @@ constexpr std::array<MonthReplacement, 12> kShortMonths = {{
     {"Dec ", "dec "},
 }};
 
+constexpr MonthNames kDutchMonths = {
+    {"jan", "feb", "mrt", "apr", "mei", "juni", "juli", "aug", "sept", "okt", "nov", "dec"},
+    {"januari", "februari", "maart", "april", "mei", "juni", "juli", "augustus", "september",
+     "oktober", "november", "december"},
+};
+
 int ValidFormat(int index) { return index >= 0 && index < kLabelDateFormatCount ? index : 1; }
 
 }  // namespace
@@ -84,13 +90,23 @@ QString FormatLabelDate(DayNumber date, int date_format, const QLocale& locale) 
   return FormatDayNumber(DateFormatPattern(date_format), date, locale);
 }
 
+const MonthNames& DutchMonthNames() { return kDutchMonths; }
+
 QString ComposeLabelText(const LabelStyle& style, DayNumber date, LabelTextMode mode,
                          bool force_dutch, const QLocale& locale) {
+  if (mode == LabelTextMode::kRun && force_dutch) {
+    // The month by its number: a locale's own short name ("Sept", "sept.") is no English name
+    // a text replacement would know.
+    const QString date_text =
+        style.show_date
+            ? FormatDayNumber(DateFormatPattern(style.date_format), date, locale, kDutchMonths)
+            : QString();
+    return ToDutchMonths(style.pre_text, style.date_format) + date_text +
+           ToDutchMonths(style.post_text, style.date_format);
+  }
   const QString date_text =
       style.show_date ? FormatLabelDate(date, style.date_format, locale) : QString();
-  const QString text = style.pre_text + date_text + style.post_text;
-  if (mode == LabelTextMode::kRun && force_dutch) return ToDutchMonths(text, style.date_format);
-  return text;
+  return style.pre_text + date_text + style.post_text;
 }
 
 QString ToDutchMonths(const QString& text, int date_format) {

@@ -27,10 +27,15 @@ QString FormatLabelDate(DayNumber date, int date_format, const QLocale& locale);
 
 enum class LabelTextMode { kPreview, kRun };
 
-// Pre-text + the formatted date (when shown) + post-text. In run mode with `force_dutch`
-// the whole text goes through ToDutchMonths; the preview never converts.
+// Pre-text + the formatted date (when shown) + post-text. In run mode with `force_dutch` the
+// date takes its month names from the Dutch table by month number, whatever the locale calls
+// the month, and the pre- and post-text go through ToDutchMonths; the preview never converts.
 QString ComposeLabelText(const LabelStyle& style, DayNumber date, LabelTextMode mode,
                          bool force_dutch, const QLocale& locale);
+
+// The Dutch month names of the labels: "jan" .. "dec" (with "mrt", "juni", "juli", "sept"),
+// "januari" .. "december".
+const MonthNames& DutchMonthNames();
 
 // Replaces English month names (each followed by a blank) with Dutch ones, in the whole
 // text, ignoring case, month by month in calendar order, stopping after the first month

@@ -112,12 +112,29 @@ QImage DropAlpha(const QImage& image) {
 
 }  // namespace
 
+std::vector<LabelingName> LabelingOutputNames(const LabelingOptions& options) {
+  std::vector<LabelingName> result(options.photos.size());
+  RunNames names;
+  const QString extension = QStringLiteral(".jpg");
+  for (size_t i = 0; i < options.photos.size(); ++i) {
+    const QString& source = options.photos[i].path;
+    LabelingName& name = result[i];
+    const QString base = OutputBase(options.save_folder, FileNameOf(source));
+    if (!OutputFileName(base, options.suffix, extension, &name.error)) continue;
+    QString wanted, other;
+    const QString chosen = names.Claim(base, {options.suffix + extension}, source, &wanted, &other);
+    name.path = OutputFileName(chosen, options.suffix, extension, &name.error);
+    if (name.path && chosen != base)
+      name.renamed = RenamedOutput{source, wanted, *name.path, other};
+  }
+  return result;
+}
+
 bool AnyLabelingOutputExists(const LabelingOptions& options) {
+  const std::vector<LabelingName> names = LabelingOutputNames(options);
   for (int i = 0; i < static_cast<int>(options.photos.size()); ++i) {
     if (!InRange(options, i)) continue;
-    const std::optional<QString> name =
-        LabelingOutputName(options.save_folder, options.photos[i].path, options.suffix);
-    if (name && PathTaken(*name)) return true;
+    if (names[i].path && PathTaken(*names[i].path)) return true;
   }
   return false;
 }
@@ -126,6 +143,7 @@ std::vector<PlannedPhoto> PlanLabelingRun(const LabelingOptions& options, bool o
   std::vector<PlannedPhoto> plan;
   PlannedOutputs planned;
   const LabelingLook& look = options.look;
+  const std::vector<LabelingName> names = LabelingOutputNames(options);
   for (int i = 0; i < static_cast<int>(options.photos.size()); ++i) {
     const LabelingPhoto& photo = options.photos[i];
     PlannedPhoto p;
@@ -141,9 +159,13 @@ std::vector<PlannedPhoto> PlanLabelingRun(const LabelingOptions& options, bool o
     const std::optional<QSize> size = photo.recorded_size.isEmpty()
                                           ? ReadImageSize(photo.path, &error)
                                           : std::optional<QSize>(photo.recorded_size);
-    const std::optional<QString> output =
-        LabelingOutputName(options.save_folder, photo.path, options.suffix, &error);
-    if (output) p.output = *output;
+    const std::optional<QString>& output = names[i].path;
+    if (output) {
+      p.output = *output;
+      p.renamed = names[i].renamed;
+    } else if (error.isEmpty()) {
+      error = names[i].error;
+    }
     if (!size || size->isEmpty()) {
       p.step = PlannedStep::kUnreadable;
       p.reason =
@@ -270,7 +292,10 @@ class LabelingClient : public BatchClient {
  public:
   LabelingClient(const LabelingOptions& options, OverwriteDecider& decider,
                  const LabelingCallbacks& callbacks)
-      : options_(options), decider_(decider), callbacks_(callbacks) {}
+      : options_(options),
+        decider_(decider),
+        callbacks_(callbacks),
+        names_(LabelingOutputNames(options)) {}
 
   BatchDecision Decide(int i) override {
     BatchDecision d;
@@ -287,12 +312,10 @@ class LabelingClient : public BatchClient {
       return d;
     }
     if (callbacks_.photo_started) callbacks_.photo_started(i, FileNameOf(photo.path));
-    QString error;
-    const std::optional<QString> output =
-        LabelingOutputName(options_.save_folder, photo.path, options_.suffix, &error);
+    const std::optional<QString>& output = names_[i].path;
     if (!output) {
       d.step = BatchDecision::Step::kFail;
-      d.reason = error;
+      d.reason = names_[i].error;
       return d;
     }
     // An output written by an earlier photo of this run counts as existing.
@@ -307,6 +330,7 @@ class LabelingClient : public BatchClient {
     }
     planned_.Plan(*output);
     d.outputs.push_back({*output, replace});
+    d.renamed = names_[i].renamed;
     return d;
   }
 
@@ -335,6 +359,7 @@ class LabelingClient : public BatchClient {
   const LabelingOptions& options_;
   OverwriteDecider& decider_;
   const LabelingCallbacks& callbacks_;
+  const std::vector<LabelingName> names_;
   PlannedOutputs planned_;
 };
 

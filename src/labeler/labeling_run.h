@@ -87,6 +87,19 @@ struct LabelingOptions {
 std::optional<QString> LabelingOutputName(const QString& save_folder, const QString& photo_path,
                                           const QString& suffix, QString* error = nullptr);
 
+// The output name of one photo of the list.
+struct LabelingName {
+  std::optional<QString> path;           // nothing when no usable name can be made
+  QString error;                         // then: why, naming the file
+  std::optional<RenamedOutput> renamed;  // numbered: an earlier photo of the list has its name
+};
+
+// The output names of the whole photo list, made in list order (see RunNames): a photo whose
+// name an earlier photo of the list has is numbered, "IMG_0001 (2)_Framed.jpg". Every photo of
+// the list takes part, whichever photos the run labels, so that "This picture only", a
+// landscape run and a portrait run give a photo the same name as a run over all photos.
+std::vector<LabelingName> LabelingOutputNames(const LabelingOptions& options);
+
 // Whether any output of the run's range exists already (the overwrite question is asked then).
 bool AnyLabelingOutputExists(const LabelingOptions& options);
 
@@ -154,7 +167,8 @@ enum class PlannedStep {
 struct PlannedPhoto {
   int index = 0;
   QString source;
-  QString output;  // empty when no name could be made
+  QString output;                        // empty when no name could be made
+  std::optional<RenamedOutput> renamed;  // `output` is numbered (see LabelingOutputNames)
   PlannedStep step = PlannedStep::kWrite;
   QString reason;  // for kUnreadable and kBadName
   QSize size;      // the photo, upright

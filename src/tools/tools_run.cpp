@@ -9,6 +9,7 @@
 #include "explorer/photo_info.h"
 #include "imaging/attention.h"
 #include "imaging/codec.h"
+#include "imaging/formats.h"
 #include "imaging/metadata.h"
 #include "imaging/resample.h"
 
@@ -83,17 +84,36 @@ void ToolsRun::PlanPhoto(int index, const QString& source, ToolsPhotoPlan& plan)
     plan.outputs.clear();
   };
 
+  // The outputs' names once the photo is known to give them: numbered when an earlier photo of
+  // the run has one of them.
+  auto name_outputs = [&](const std::vector<std::pair<QString, QString>>& endings) {
+    QStringList joined;
+    for (const auto& [suffix, extension] : endings) joined << suffix + extension;
+    QString wanted, other;
+    const QString chosen = names_.Claim(base, joined, source, &wanted, &other);
+    for (size_t i = 0; i < endings.size(); ++i) {
+      plan.outputs[i].path =
+          OutputFileName(chosen, endings[i].first, endings[i].second).value_or(QString());
+    }
+    if (chosen != base) plan.renamed = RenamedOutput{source, wanted, plan.outputs[0].path, other};
+  };
+
+  QString error;
   if (options.crop == CropOption::kNone && options.resize == ResizeOption::kNone) {
     plan.plain_copy = true;
-    QString error;
-    const auto target = OutputFileName(
-        base, PlainCopySuffix(settings_.suffixes, settings_.rename.enabled), ext, &error);
-    if (!target) return fail(error);
-    plan.outputs.push_back({*target, PieceName::kWhole, QRect(), QSize()});
+    const QString suffix = PlainCopySuffix(settings_.suffixes, settings_.rename.enabled);
+    if (!OutputFileName(base, suffix, ext, &error)) return fail(error);
+    // The copy is never decoded, but it must be a photo: a file that is none is refused. Its
+    // size comes from the header when the header reads (a raw no decoder knows is still copied).
+    const ContentFormat format = IdentifyFile(source, &error);
+    if (!format.IsPhoto()) return fail(error.isEmpty() ? NotAPhotoError(source, format) : error);
+    const QSize size = ReadImageSize(source, nullptr, /*oriented=*/true).value_or(QSize());
+    plan.photo_size = size;
+    plan.outputs.push_back({QString(), PieceName::kWhole, QRect(QPoint(0, 0), size), size});
+    name_outputs({{suffix, ext}});
     return;
   }
 
-  QString error;
   // A source that an earlier photo of this run writes will have that output's size when read.
   std::optional<QSize> size = planned_sizes_.value(PlannedOutputs::Key(source));
   if (!size || size->isEmpty()) size = ReadImageSize(source, &error, /*oriented=*/true);
@@ -107,6 +127,7 @@ void ToolsRun::PlanPhoto(int index, const QString& source, ToolsPhotoPlan& plan)
     return;
   }
   const QString out_ext = OutputExtension(ext);
+  std::vector<std::pair<QString, QString>> endings;
   for (const Piece& piece : pieces) {
     const ResizePlan resize = ResizeAfterCrop(options, piece.size(), settings_.frame_size);
     if (!resize.Fits()) {
@@ -117,10 +138,11 @@ void ToolsRun::PlanPhoto(int index, const QString& source, ToolsPhotoPlan& plan)
     }
     const QString suffix =
         CleanFileName(PieceSuffix(piece.name, options.resize, settings_.suffixes));
-    const auto path = OutputFileName(base, suffix, out_ext, &error);
-    if (!path) return fail(error);
-    plan.outputs.push_back({*path, piece.name, piece.rect, resize.target});
+    if (!OutputFileName(base, suffix, out_ext, &error)) return fail(error);
+    plan.outputs.push_back({QString(), piece.name, piece.rect, resize.target});
+    endings.emplace_back(suffix, out_ext);
   }
+  name_outputs(endings);
 }
 
 bool ToolsRun::AskQuestions(ToolsPhotoPlan& plan) {
@@ -140,7 +162,7 @@ bool ToolsRun::AskQuestions(ToolsPhotoPlan& plan) {
   }
   for (const ToolsOutput& output : plan.outputs) {
     planned_.Plan(output.path);
-    if (!plan.plain_copy) planned_sizes_.insert(PlannedOutputs::Key(output.path), output.size);
+    planned_sizes_.insert(PlannedOutputs::Key(output.path), output.size);
   }
   return true;
 }
@@ -328,6 +350,7 @@ class ToolsClient : public BatchClient {
       return d;
     }
     for (const ToolsOutput& o : plan.outputs) d.outputs.push_back({o.path, o.replace});
+    d.renamed = plan.renamed;
     return d;
   }
 
@@ -372,6 +395,7 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
   keep_running_ = true;
   overwrite_.Reset();
   planned_.Clear();
+  names_.Clear();
   planned_sizes_.clear();
 
   // Without an output folder every name would point at the file system's root. A dry run may
@@ -404,6 +428,15 @@ ToolsRunReport ToolsRun::Run(const QStringList& run_list, const ToolsRunCallback
   }
   for (int q = 0; q < count; ++q) {
     if (report.photos[q].source.isEmpty()) report.photos[q].source = run_list[q];
+  }
+  if (settings_.dry_run) {
+    // What the plan would write: the photos planned and asked about, which the run left alone.
+    for (const ToolsPhotoPlan& plan : report.photos) {
+      if (plan.outcome != ToolsPhotoOutcome::kPending) continue;
+      ++report.written;
+      report.files_written += static_cast<int>(plan.outputs.size());
+      if (plan.renamed) report.renamed.push_back(*plan.renamed);
+    }
   }
   if (overwrite_.cancelled()) keep_running_ = false;
   report.stopped = !keep_running_;

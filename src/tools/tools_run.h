@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -67,8 +68,9 @@ struct ToolsPhotoPlan {
   int index = 0;
   QString source;
   bool plain_copy = false;
-  QSize photo_size;  // upright; empty for a plain copy
+  QSize photo_size;  // upright
   std::vector<ToolsOutput> outputs;
+  std::optional<RenamedOutput> renamed;  // the outputs are numbered (see RunNames)
   ToolsPhotoOutcome outcome = ToolsPhotoOutcome::kPending;
   QString reason;   // for kFailed: names the file and what went wrong
   QString warning;  // written, but camera data fields did not all arrive (names the photo)
@@ -94,7 +96,8 @@ struct ToolsRunCallbacks {
 };
 
 // What the run did, photo by photo, and the batch run's summary (photos written, skipped by
-// reason, failed with their reasons).
+// reason, failed with their reasons, written under a numbered name). For a dry run the summary
+// counts the photos that would be written, and their numbered names.
 struct ToolsRunReport : BatchSummary {
   std::vector<ToolsPhotoPlan> photos;  // one per photo of the run list, in its order
 };
@@ -120,6 +123,7 @@ class ToolsRun {
   std::atomic<bool>& keep_running_;
   OverwriteProtocol overwrite_;
   PlannedOutputs planned_;
+  RunNames names_;
   QHash<QString, QSize> planned_sizes_;  // by PlannedOutputs::Key
 };
 

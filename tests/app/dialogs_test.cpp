@@ -86,7 +86,10 @@ TEST(RunControllerTest, ShowsTheRemainingTimeAndNamesTheFailuresOnceAtTheEnd) {
   dialogs.SetDialogTexts(DialogTexts());
   RunController runs(&window, dialogs, state);
   QStringList shown;
-  runs.show_error = [&](const QString& text) { shown << text; };
+  runs.show_message = [&](const QString& text, bool failed) {
+    EXPECT_TRUE(failed);
+    shown << text;
+  };
   QList<int> remaining;
   QObject::connect(&runs, &RunController::remainingChanged,
                    [&](int seconds) { remaining << seconds; });
@@ -100,6 +103,7 @@ TEST(RunControllerTest, ShowsTheRemainingTimeAndNamesTheFailuresOnceAtTheEnd) {
     for (int k = 0; k < 11; ++k) reporter.Failed("line", QStringLiteral("p%1.jpg: broken").arg(k));
     BatchSummary summary;
     summary.written = 1;
+    summary.failures.resize(11);
     return summary;
   };
   ASSERT_TRUE(runs.Start(request, work));
@@ -110,10 +114,50 @@ TEST(RunControllerTest, ShowsTheRemainingTimeAndNamesTheFailuresOnceAtTheEnd) {
   EXPECT_EQ(remaining, (QList<int>{0, 75}));
   EXPECT_EQ(finished[0][0].value<BatchSummary>().written, 1);
   EXPECT_FALSE(finished[0][1].toBool());  // not stopped
-  // Ten failures by name, the rest counted.
+  // The summary, then ten failures by name, the rest counted.
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].startsWith("p0.jpg: broken\n")) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].startsWith("1 written, 0 skipped, 11 failed\np0.jpg: broken\n"))
+      << shown[0].toStdString();
   EXPECT_TRUE(shown[0].endsWith("p9.jpg: broken\n... and 1 more")) << shown[0].toStdString();
+}
+
+TEST(RunControllerTest, TheEndMessageSaysWhatTheRunDidInTheWindowsLanguage) {
+  SummaryWords dutch;
+  dutch.written = "geschreven";
+  dutch.skipped = "overgeslagen";
+  dutch.failed = "mislukt";
+  dutch.other_orientation = "andere oriëntatie";
+  dutch.existing = "bestond al";
+  dutch.same_name = "zelfde naam";
+  BatchSummary all_written;
+  all_written.written = 4;
+  EXPECT_EQ(RunController::EndMessage(all_written, dutch, {}), "");  // nothing to tell
+
+  BatchSummary summary;
+  summary.written = 16;
+  summary.skipped[SkipReason::kOtherOrientation] = 3;
+  summary.skipped[SkipReason::kExisting] = 1;
+  summary.renamed.push_back(
+      {"/p/b/IMG_1.jpg", "/out/IMG_1_Framed.jpg", "/out/IMG_1 (2)_Framed.jpg", "/p/a/IMG_1.jpg"});
+  EXPECT_EQ(
+      RunController::EndMessage(summary, dutch, {}),
+      QString::fromUtf8("16 geschreven, 4 overgeslagen (3 andere oriëntatie, 1 bestond al), "
+                        "0 mislukt\n/p/b/IMG_1.jpg \u2192 IMG_1 (2)_Framed.jpg (zelfde naam)"));
+
+  // Through the controller: an information, not an error, when nothing failed.
+  QWidget window;
+  AppState state;
+  RunTimeDialogs dialogs(&window, state.keep_running);
+  dialogs.SetDialogTexts(DialogTexts());
+  RunController runs(&window, dialogs, state);
+  QList<bool> failed;
+  runs.show_message = [&](const QString&, bool f) { failed << f; };
+  QSignalSpy finished(&runs, &RunController::finished);
+  RunRequest request;
+  request.open_folder = false;
+  ASSERT_TRUE(runs.Start(request, [&](RunReporter&) { return summary; }));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(failed, QList<bool>{false});
 }
 
 TEST_F(DialogsTest, TheInformationBoxGrowsADotEverySecond) {

@@ -54,7 +54,7 @@ TEST_F(FramePanelTest, TheSizeFollowsThePhotosOrientationAsTheCatalogueListsIt) 
   }
 }
 
-TEST_F(FramePanelTest, AModelNameListedUnderTwoMakesTakesTheFirstMakesSize) {
+TEST_F(FramePanelTest, AModelNameListedUnderTwoMakesTakesItsOwnMakesSize) {
   WriteCatalogue(
       "[Make]\n1=One\n2=Two\n3=Empty\n[One]\n1=Same:1024x768\n[Two]\n1=Same:640x480\n"
       "2=7x:800x600\n");
@@ -65,7 +65,12 @@ TEST_F(FramePanelTest, AModelNameListedUnderTwoMakesTakesTheFirstMakesSize) {
   makes->setCurrentIndex(1);
   Panel()->FillBrands();
   EXPECT_EQ(Panel()->model_box->count(), 2);
+  EXPECT_EQ(Panel()->edits(), (FrameEdits{"640", "480"}));
+  makes->setCurrentIndex(0);
+  Panel()->FillBrands();
   EXPECT_EQ(Panel()->edits(), (FrameEdits{"1024", "768"}));
+  makes->setCurrentIndex(1);
+  Panel()->FillBrands();
   Panel()->model_box->setCurrentIndex(1);
   Panel()->FillModels();
   EXPECT_EQ(Panel()->edits(), (FrameEdits{"800", "600"}));  // a model named with an x

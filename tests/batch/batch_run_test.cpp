@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/language_texts.h"
 #include "test_util.h"
 
 namespace velmora {
@@ -21,6 +22,7 @@ class ScriptedClient : public BatchClient {
     QStringList writes;
     int work_ms = 0;
     BatchResult result = BatchResult::Written();
+    std::optional<RenamedOutput> renamed;
   };
   explicit ScriptedClient(std::vector<Photo> photos) : photos_(std::move(photos)) {}
 
@@ -32,6 +34,7 @@ class ScriptedClient : public BatchClient {
     d.skip = SkipReason::kOtherOrientation;
     d.reason = QStringLiteral("/in/%1: no name").arg(i);
     for (const QString& w : photos_[i].writes) d.outputs.push_back({w, false});
+    d.renamed = photos_[i].renamed;
     return d;
   }
   BatchResult Process(int i, const BatchDecision&) override {
@@ -106,6 +109,32 @@ TEST(BatchRunTest, StopFinishesWhatWasDecidedAndReachesNoMore) {
   EXPECT_TRUE(summary.stopped);
   EXPECT_EQ(summary.Line("would be written"),
             "2 would be written, 3 skipped (3 not reached), 0 failed");
+}
+
+TEST(BatchRunTest, TheSummaryNamesTheNumberedOutputsOfThePhotosWrittenInItsWords) {
+  std::vector<ScriptedClient::Photo> photos(3);
+  photos[1].renamed = RenamedOutput{"/b/x.jpg", "/out/x.jpg", "/out/x (2).jpg", "/a/x.jpg"};
+  photos[2].renamed = RenamedOutput{"/c/x.jpg", "/out/x.jpg", "/out/x (3).jpg", "/a/x.jpg"};
+  photos[2].result = BatchResult::Failed("/c/x.jpg: the picture is damaged");
+  ScriptedClient client(photos);
+  const BatchSummary summary = BatchRun(2).Run(3, client);
+  ASSERT_EQ(summary.renamed.size(), 1u);  // the failed photo wrote nothing
+  EXPECT_EQ(RenamedNote(summary.renamed[0]),
+            "/b/x.jpg: written as /out/x (2).jpg; /out/x.jpg is the output of /a/x.jpg");
+
+  // The window's language, English where a language file of an older version has no words.
+  LanguageTexts dutch = LanguageTexts::FromContent(
+      QString::fromUtf8(
+          "[Headers]\n341=geschreven\n342=overgeslagen\n343=mislukt\n344=andere oriëntatie\n"
+          "345=bestond al\n347=dezelfde naam\n")
+          .toUtf8());
+  const SummaryWords words = SummaryWordsIn(dutch);
+  BatchSummary mixed;
+  mixed.written = 2;
+  mixed.skipped = {{SkipReason::kExisting, 1}, {SkipReason::kNotReached, 2}};
+  EXPECT_EQ(mixed.Line(words),
+            "2 geschreven, 3 overgeslagen (1 bestond al, 2 not reached), 0 mislukt");
+  EXPECT_EQ(words.same_name, "dezelfde naam");
 }
 
 }  // namespace

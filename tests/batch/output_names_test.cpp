@@ -128,6 +128,29 @@ TEST(NamePreview, DoublesAmpersandsAndShowsJpg) {
       QStringLiteral("New name: Tom && Jerry 05.jpg"));
 }
 
+TEST(RunNames, ALaterPhotoOfANameIsNumberedBeforeItsSuffix) {
+  RunNames names;
+  QString wanted, other;
+  EXPECT_EQ(names.Claim("/out/IMG_1", {"_Framed.jpg"}, "/a/IMG_1.jpg", &wanted, &other),
+            "/out/IMG_1");
+  EXPECT_TRUE(wanted.isEmpty());
+  EXPECT_EQ(names.Claim("/out/IMG_1", {"_Framed.jpg"}, "/b/IMG_1.jpg", &wanted, &other),
+            "/out/IMG_1 (2)");
+  EXPECT_EQ(wanted, "/out/IMG_1_Framed.jpg");
+  EXPECT_EQ(other, "/a/IMG_1.jpg");
+  // Case does not tell names apart (a FAT memory card); a taken number is passed over.
+  EXPECT_EQ(names.Claim("/out/img_1", {"_Framed.jpg"}, "/c/img_1.jpg"), "/out/img_1 (3)");
+  EXPECT_EQ(names.Claim("/out/IMG_1 (2)", {"_Framed.jpg"}, "/d/IMG_1 (2).jpg", &wanted, &other),
+            "/out/IMG_1 (2) (2)");
+  EXPECT_EQ(other, "/b/IMG_1.jpg");
+  // Another ending is another name; a split is numbered as a whole when one piece clashes.
+  EXPECT_EQ(names.Claim("/out/IMG_1", {"_Framed.png"}, "/e/IMG_1.png"), "/out/IMG_1");
+  EXPECT_EQ(names.Claim("/out/x", {"_Left.jpg", "_Right.jpg"}, "/a/x.jpg"), "/out/x");
+  EXPECT_EQ(names.Claim("/out/x", {"_Top.jpg", "_Right.jpg"}, "/b/x.jpg"), "/out/x (2)");
+  names.Clear();
+  EXPECT_EQ(names.Claim("/out/IMG_1", {"_Framed.jpg"}, "/b/IMG_1.jpg"), "/out/IMG_1");
+}
+
 TEST(Suffixes, PerOperationWithAndWithoutNoSuffixes) {
   SuffixFields fields;
   EXPECT_EQ(LabelSuffix(fields), QStringLiteral("_Framed"));

@@ -110,7 +110,8 @@ TEST_F(CliHostileTest, LinksAtOutputNamesAreNeverWrittenThrough) {
   EXPECT_TRUE(skip.out.endsWith("0 written, 1 skipped (1 existing), 0 failed\n"))
       << skip.out.toStdString();
   const Result copy = Run({"tools", photo, "-o", Path("out")});
-  EXPECT_TRUE(copy.out.endsWith("0 written, 1 skipped, 0 failed\n")) << copy.out.toStdString();
+  EXPECT_TRUE(copy.out.endsWith("0 written, 1 skipped (1 existing), 0 failed\n"))
+      << copy.out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Path("elsewhere/new.jpg")));
 
   const Result over = Run({"label", photo, "-o", Path("out"), "--frame", "80x60", "--overwrite"});

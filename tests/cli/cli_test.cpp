@@ -43,13 +43,34 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunWith(dir.path(), {"--help"}).status, kExitOk);
 }
 
-TEST(CliTest, FramesNeedsAnInstallation) {
+TEST(CliTest, FramesNeedsAnInstallationAndTheMessageSaysHowToLayItOut) {
   QTemporaryDir dir;
-  CliRun r = RunWith(dir.path(), {"--data-dir", dir.filePath("data"), "frames"});
+  const QString data = dir.filePath("my data");
+  CliRun r = RunWith(dir.path(), {"--data-dir", data, "frames"});
   EXPECT_EQ(r.status, kExitUsage);
   EXPECT_EQ(r.err,
             "Fatal error: the application is not properly installed.\n"
-            "Please reinstall the application.\n");
+            "The data folder " +
+                data +
+                " has no Settings/Data.txt (the frame catalogue) and no "
+                "Settings/Velmora.ini (the settings).\n"
+                "Lay it out with: velmora-cli --data-dir '" +
+                data +
+                "' install-data\n"
+                "(from the source folder, \"make run\" lays it out and starts Velmora)\n");
+  // The command it names does lay it out, and then the command works.
+  test::WriteFile(dir.filePath("bin/data/Settings/Data.txt"), "[Make]\n1=A\n[A]\n1=B:800x600\n");
+  test::WriteFile(dir.filePath("bin/data/Settings/Velmora.ini"), "[Settings]\n");
+  ASSERT_EQ(RunWith(dir.filePath("bin"), {"--data-dir", data, "install-data"}).status, kExitOk);
+  EXPECT_EQ(RunWith(dir.path(), {"--data-dir", data, "frames"}).out, "A\tB\t800x600\n");
+  // Help and version never need one.
+  for (const QStringList& args : {QStringList{"--help"}, QStringList{"--version"},
+                                  QStringList{"label", "--help"}, QStringList{"frames", "-h"}}) {
+    const CliRun help = RunWith(dir.path(), QStringList{"--data-dir", dir.filePath("none")} + args);
+    EXPECT_EQ(help.status, kExitOk) << args.join(' ').toStdString();
+    EXPECT_FALSE(help.out.isEmpty());
+    EXPECT_EQ(help.err, "");
+  }
 }
 
 TEST(CliTest, InstallDataLaysOutOnceThenFramesListsTheCatalogue) {
@@ -218,14 +239,17 @@ TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
                            "split-landscape", "--resize", "frame", "--dry-run"});
   EXPECT_EQ(plan.status, kExitOk) << plan.err.toStdString();
   EXPECT_TRUE(plan.out.contains(out + "/a_Left.jpg\t480x800")) << plan.out.toStdString();
-  EXPECT_TRUE(plan.out.endsWith("1 written, 1 skipped, 0 failed\n"));
+  EXPECT_TRUE(plan.out.endsWith("1 would be written, 1 skipped (1 other orientation), 0 failed\n"))
+      << plan.out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out));
 
   // An existing right piece keeps the whole photo from being split (both pieces or none).
   test::WriteFile(out + "/a_Right.jpg", "mine");
   CliRun run = RunWith(dir.path(), {"--data-dir", data, "tools", dir.filePath("in"), "-o", out,
                                     "--crop", "split-landscape"});
-  EXPECT_TRUE(run.out.endsWith("0 written, 2 skipped, 0 failed\n")) << run.out.toStdString();
+  EXPECT_TRUE(
+      run.out.endsWith("0 written, 2 skipped (1 other orientation, 1 existing), 0 failed\n"))
+      << run.out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out + "/a_Left.jpg"));
   EXPECT_EQ(test::ReadFile(out + "/a_Right.jpg"), "mine");
 
@@ -244,6 +268,110 @@ TEST(CliTest, ToolsSplitsRenamesAndKeepsExistingPieces) {
                   .status,
               kExitUsage);
   }
+}
+
+TEST(CliTest, RunsNameTheirSkipsAndNoPhotoIsLostToANameClash) {
+  QTemporaryDir dir;
+  // Two makes list a model of one name; the stored choice is the second make's.
+  const QString data = dir.filePath("data");
+  test::WriteFile(data + "/Settings/Data.txt",
+                  "[Make]\n1=Generic\n2=Other\n[Generic]\n1=7 inch:800x480\n"
+                  "[Other]\n1=7 inch:1024x600\n");
+  test::WriteFile(data + "/Settings/Velmora.ini", "[Settings]\nMake=1\nModel=0\n");
+  const QString first = test::MakePhoto(dir.filePath("in/2023/IMG_1.jpg"), {400, 300});
+  const QString second = test::MakePhoto(dir.filePath("in/2024/IMG_1.jpg"), {400, 300});
+  test::MakePhoto(dir.filePath("in/2024/tall.jpg"), {300, 400});
+  ASSERT_TRUE(test::SetExif(first, {{"Exif.Photo.DateTimeOriginal", "2009:09:05 10:00:00"}}));
+  const QString in = dir.filePath("in"), out = dir.filePath("out");
+  const QStringList label = {"--data-dir", data, "label", in, "--subdirs", "-o", out};
+
+  // The plan: each photo's label text (the month Dutch by its number), the later IMG_1
+  // numbered and named on stderr, the skip with its reason.
+  CliRun plan =
+      RunWith(dir.path(), label + QStringList{"--dry-run", "--date-format", "0", "--dutch"});
+  ASSERT_EQ(plan.status, kExitOk) << plan.err.toStdString();
+  EXPECT_TRUE(plan.out.contains(first + "\t" + out + "/IMG_1_Framed.jpg\t1024x600\tcrop "))
+      << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.contains(" 1024x600\t5 sept 2009\n")) << plan.out.toStdString();
+  EXPECT_TRUE(plan.out.contains(second + "\t" + out + "/IMG_1 (2)_Framed.jpg\t"));
+  EXPECT_TRUE(plan.out.endsWith("2 would be written, 1 skipped (1 other orientation), 0 failed\n"))
+      << plan.out.toStdString();
+  EXPECT_EQ(plan.err, "velmora-cli: note: " + second + ": would be written as " + out +
+                          "/IMG_1 (2)_Framed.jpg; " + out + "/IMG_1_Framed.jpg is the output of " +
+                          first + "\n");
+
+  CliRun run = RunWith(dir.path(), label);
+  ASSERT_EQ(run.status, kExitOk) << run.err.toStdString();
+  EXPECT_TRUE(run.out.endsWith("2 written, 1 skipped (1 other orientation), 0 failed\n"))
+      << run.out.toStdString();
+  EXPECT_TRUE(run.err.contains(": written as " + out + "/IMG_1 (2)_Framed.jpg;"));
+  EXPECT_EQ(DecodeImage(out + "/IMG_1 (2)_Framed.jpg").image.size(), QSize(1024, 600));
+  CliRun again = RunWith(dir.path(), label);
+  EXPECT_TRUE(
+      again.out.endsWith("0 written, 3 skipped (1 other orientation, 2 existing), 0 failed\n"))
+      << again.out.toStdString();
+
+  // The catalogue by make and model; the frame chosen twice or half is a usage error.
+  const QStringList plan_one = {"--data-dir", data,          "label",    first,
+                                "-o",         out + "/plan", "--dry-run"};
+  EXPECT_TRUE(RunWith(dir.path(), plan_one + QStringList{"--make", "generic", "--model", "7 INCH"})
+                  .out.contains("\t800x480\t"));
+  EXPECT_TRUE(RunWith(dir.path(), plan_one + QStringList{"--make", "Other", "--model", "7 inch"})
+                  .out.contains("\t1024x600\t"));
+  const QStringList conflicts[] = {
+      {"--frame", "800x600", "--make", "Other", "--model", "7 inch"},
+      {"--make", "Other"},
+      {"--model", "7 inch"},
+  };
+  for (const QStringList& flags : conflicts) {
+    SCOPED_TRACE(flags.join(' ').toStdString());
+    const CliRun bad = RunWith(dir.path(), plan_one + flags);
+    EXPECT_EQ(bad.status, kExitUsage);
+    EXPECT_TRUE(bad.err.contains("--make")) << bad.err.toStdString();
+    // The tools refuse it too, also where they would not use the frame.
+    EXPECT_EQ(
+        RunWith(dir.path(),
+                QStringList{"--data-dir", data, "tools", first, "-o", out, "--dry-run"} + flags)
+            .status,
+        kExitUsage);
+  }
+
+  // The tools: a copy's real size, pieces numbered alike, skips by reason.
+  const QStringList tools = {"--data-dir", data, "tools", in, "--subdirs", "-o", out, "--dry-run"};
+  CliRun copy = RunWith(dir.path(), tools);
+  EXPECT_TRUE(copy.out.contains(first + "\t" + out + "/IMG_1_copy.jpg\t400x300\n"))
+      << copy.out.toStdString();
+  EXPECT_TRUE(copy.out.contains(second + "\t" + out + "/IMG_1 (2)_copy.jpg\t400x300\n"));
+  EXPECT_TRUE(copy.out.endsWith("3 would be written, 0 skipped, 0 failed\n"));
+  CliRun split = RunWith(dir.path(), tools + QStringList{"--crop", "split-landscape"});
+  EXPECT_TRUE(split.out.contains(out + "/IMG_1 (2)_Right.jpg\t200x300")) << split.out.toStdString();
+  EXPECT_TRUE(split.out.endsWith("2 would be written, 1 skipped (1 other orientation), 0 failed\n"))
+      << split.out.toStdString();
+  EXPECT_TRUE(split.err.contains(second + ": would be written as " + out + "/IMG_1 (2)_Left.jpg;"))
+      << split.err.toStdString();
+}
+
+TEST(CliTest, AFileThatIsNoPhotoIsAnError) {
+  QTemporaryDir dir;
+  const QString text = test::WriteFile(dir.filePath("notes.txt"), "a shopping list\n");
+  const QString named = test::WriteFile(dir.filePath("notes.jpg"), "a shopping list\n");
+  const QString photo = test::MakePhoto(dir.filePath("a.jpg"), {40, 30});
+  for (const QString& file : {text, named}) {
+    for (const QStringList& command :
+         {QStringList{"info"}, QStringList{"info", "--json"}, QStringList{"gps"}}) {
+      SCOPED_TRACE((command.join(' ') + ' ' + file).toStdString());
+      const CliRun r = RunWith(dir.path(), command + QStringList{file});
+      EXPECT_EQ(r.status, kExitSomeFailed);
+      EXPECT_EQ(r.err, "velmora-cli: " + file + ": not a photo (unknown content)\n");
+      EXPECT_FALSE(r.out.contains("notes")) << r.out.toStdString();
+    }
+  }
+  // Beside photos it is named and left out; the summary counts the photos.
+  const CliRun mixed = RunWith(dir.path(), {"info", "--json", photo, named, photo});
+  EXPECT_EQ(mixed.status, kExitSomeFailed);
+  const QJsonObject root = QJsonDocument::fromJson(mixed.out.toUtf8()).object();
+  EXPECT_EQ(root["photos"].toArray().size(), 2);
+  EXPECT_EQ(root["summary"].toObject()["count"].toInt(), 2);
 }
 
 TEST(CliTest, MessengerPhotosGetTheirDaysFromTheirNames) {

@@ -42,5 +42,27 @@ TEST(FoldersTest, InstallationNeedsBothFilesAndCreatesNothing) {
   EXPECT_TRUE(InstallationComplete(f));
 }
 
+TEST(FoldersTest, TheInstallationMessageNamesWhatIsMissingAndTheCommandThatLaysItOut) {
+  QTemporaryDir dir;
+  Folders f;
+  // The folder the environment names: the command needs no --data-dir.
+  f.data_folder = ResolveDataFolder(QProcessEnvironment::systemEnvironment());
+  if (!InstallationComplete(f)) {
+    const QStringList lines = FatalInstallLines(f);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], kFatalInstallLine);
+    EXPECT_EQ(lines[2], "Lay it out with: velmora-cli install-data");
+    EXPECT_TRUE(lines[3].contains("make run"));
+  }
+  // Another folder: named, quoted for the shell as needed, with only the missing file listed.
+  f.data_folder = dir.filePath("it's here");
+  test::WriteFile(f.CatalogueFile(), "");
+  const QStringList lines = FatalInstallLines(f);
+  EXPECT_EQ(lines[1],
+            "The data folder " + f.data_folder + " has no Settings/Velmora.ini (the settings).");
+  EXPECT_EQ(lines[2], "Lay it out with: velmora-cli --data-dir '" + dir.path() +
+                          "/it'\\''s here' install-data");
+}
+
 }  // namespace
 }  // namespace velmora

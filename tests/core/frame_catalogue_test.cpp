@@ -55,21 +55,41 @@ TEST(FrameCatalogueTest, FillModelsFollowsTheOrientation) {
   FrameCatalogue cat = LoadFrameCatalogue(IniFile(QString(), kCatalogue));
   struct Case {
     const char* name;
+    const char* make;
     const char* model;
     bool manual;
     FrameEdits current;
     bool landscape;
     FrameEdits expected;
   } cases[] = {
-      {"catalogue landscape", "Model", false, {"1", "1"}, true, {"800", "600"}},
-      {"catalogue portrait", "Model", false, {"1", "1"}, false, {"600", "800"}},
-      {"same name: the first make wins", "Twin", false, {"1", "1"}, true, {"1280", "800"}},
-      {"manual sorted for landscape", "Model", true, {"480", "800"}, true, {"800", "480"}},
-      {"manual sorted for portrait", "Model", true, {"800", "480"}, false, {"480", "800"}},
+      {"catalogue landscape", "Philips", "Model", false, {"1", "1"}, true, {"800", "600"}},
+      {"catalogue portrait", "Philips", "Model", false, {"1", "1"}, false, {"600", "800"}},
+      {"same name under the first make",
+       "Philips",
+       "Twin",
+       false,
+       {"1", "1"},
+       true,
+       {"1280", "800"}},
+      {"same name under the second make", "Acme", "Twin", false, {"1", "1"}, true, {"640", "480"}},
+      {"manual sorted for landscape",
+       "Philips",
+       "Model",
+       true,
+       {"480", "800"},
+       true,
+       {"800", "480"}},
+      {"manual sorted for portrait",
+       "Philips",
+       "Model",
+       true,
+       {"800", "480"},
+       false,
+       {"480", "800"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FillModelsResult r = FillModels(cat, c.model, c.manual, c.current, c.landscape);
+    FillModelsResult r = FillModels(cat, c.make, c.model, c.manual, c.current, c.landscape);
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_EQ(r.edits, c.expected);
@@ -78,10 +98,15 @@ TEST(FrameCatalogueTest, FillModelsFollowsTheOrientation) {
 
 TEST(FrameCatalogueTest, NothingSelectedOrBadManualTextLeavesTheSize) {
   FrameCatalogue empty;
-  FillModelsResult none = FillModels(empty, QString(), false, {"1024", "600"}, true);
+  FillModelsResult none = FillModels(empty, QString(), QString(), false, {"1024", "600"}, true);
   EXPECT_FALSE(none.changed);
   EXPECT_EQ(none.edits, (FrameEdits{"1024", "600"}));
-  FillModelsResult bad = FillModels(empty, QString(), true, {"12a", "600"}, true);
+  FillModelsResult bad = FillModels(empty, QString(), QString(), true, {"12a", "600"}, true);
+  // A model that its make does not list (only another make does) changes nothing.
+  FrameCatalogue cat = LoadFrameCatalogue(IniFile(QString(), kCatalogue));
+  EXPECT_FALSE(FillModels(cat, "Acme", "Model", false, {"1", "1"}, true).changed);
+  EXPECT_EQ(FindFrame(cat, "acme", "TWIN")->width, "640");
+  EXPECT_EQ(FindFrame(cat, "Philips", "Wide"), nullptr);
   EXPECT_FALSE(bad.changed);
   EXPECT_FALSE(bad.error.isEmpty());
   EXPECT_EQ(bad.edits, (FrameEdits{"12a", "600"}));

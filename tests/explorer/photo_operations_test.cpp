@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "core/language_texts.h"
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "imaging/jpeg_quality.h"
@@ -121,15 +122,31 @@ TEST(PhotoOperationsTest, ThumbnailsAndReadOnlyFiles) {
                 test::ExifField(paths[0], "Exif.Thumbnail.JPEGInterchangeFormat").isEmpty(),
             false);
 
+  // A read-only photo is read-only for everybody, root included: the explorer's question and
+  // the writers follow the one rule, so every operation refuses it as read-only.
   QFile::setPermissions(paths[1], QFileDevice::ReadOwner | QFileDevice::ReadUser);
-  QByteArray before = test::ReadFile(paths[1]);
+  const QByteArray before = test::ReadFile(paths[1]);
   OperationResult r = UpdateThumbnail(paths[1]);
   EXPECT_FALSE(r.ok);
-  if (!QFileInfo(paths[1]).isWritable()) {  // root may write anyway
-    EXPECT_EQ(r.message_text, 250);
-    EXPECT_EQ(test::ReadFile(paths[1]), before);
+  EXPECT_EQ(r.message_text, 250);
+  const OperationResult others[] = {RotatePhoto(paths[1], RotateCommand::k90CW, true),
+                                    RotatePhoto(paths[1], RotateCommand::k90CW, false),
+                                    SetShootingDate(paths[1], "2009:08:01 07:05:30"),
+                                    RemoveExifData(paths[1])};
+  for (const OperationResult& other : others) {
+    EXPECT_FALSE(other.ok);
+    EXPECT_TRUE(other.error.endsWith("read-only")) << other.error.toStdString();
   }
+  EXPECT_EQ(test::ReadFile(paths[1]), before);
+  EXPECT_EQ(UpdateAllThumbnails(paths, 2), 3);
   EXPECT_FALSE(UpdateThumbnail(dir.filePath("missing.jpg")).ok);
+}
+
+TEST(PhotoOperationsTest, TheThumbnailFailureCountStandsApartFromItsText) {
+  const LanguageTexts texts = LanguageTexts::FromContent(
+      "[Headers]\n252=thumbnail(s) could not be updated.\n253=Only JPEG files.\n");
+  EXPECT_EQ(ThumbnailFailuresMessage(texts, 3),
+            "3 thumbnail(s) could not be updated.\nOnly JPEG files.");
 }
 
 TEST(PhotoOperationsTest, RemoveExifLeavesThePixels) {

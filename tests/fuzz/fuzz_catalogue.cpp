@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   velmora::FrameCatalogue cat = velmora::LoadFrameCatalogue(velmora::IniFile(QString(), bytes));
   for (int i = 0; i < cat.make_names.size(); ++i) velmora::ModelsOfMake(cat, i);
   if (!cat.rows.empty()) {
-    velmora::FillModels(cat, cat.rows.front().model, false, {}, true);
+    velmora::FillModels(cat, cat.rows.front().make, cat.rows.front().model, false, {}, true);
   }
   velmora::CatalogueRow row;
   velmora::SplitCatalogueEntry(QString::fromUtf8(bytes), &row);

@@ -51,6 +51,47 @@ TEST(LabelTextTest, ComposeInPreviewAndRun) {
             "Pre-text  Post-text");
 }
 
+TEST(LabelTextTest, ForcedDutchMonthsGoByNumberWhateverTheLocaleCallsThem) {
+  // The short names differ between locales ("Sep", "Sept", "sept.", "Sep."); the run's Dutch
+  // name must not depend on them.
+  const QLocale locales[] = {kEnglish,
+                             QLocale(QLocale::English, QLocale::UnitedKingdom),
+                             QLocale(QLocale::English, QLocale::Australia),
+                             QLocale(QLocale::French, QLocale::France),
+                             QLocale(QLocale::German, QLocale::Germany),
+                             QLocale::c()};
+  const char* short_names[] = {"jan",  "feb", "mrt",  "apr", "mei", "juni",
+                               "juli", "aug", "sept", "okt", "nov", "dec"};
+  const char* long_names[] = {"januari",   "februari", "maart",    "april",
+                              "mei",       "juni",     "juli",     "augustus",
+                              "september", "oktober",  "november", "december"};
+  LabelStyle style;
+  style.pre_text.clear();
+  style.post_text.clear();
+  for (const QLocale& locale : locales) {
+    for (int month = 1; month <= 12; ++month) {
+      SCOPED_TRACE(locale.name().toStdString() + " month " + std::to_string(month));
+      const DayNumber day = ToDayNumber(QDate(2009, month, 1));
+      style.date_format = 0;  // d mmm yyyy
+      EXPECT_EQ(ComposeLabelText(style, day, LabelTextMode::kRun, true, locale),
+                QStringLiteral("1 %1 2009").arg(short_names[month - 1]));
+      style.date_format = 10;  // mmmm d, yyyy
+      EXPECT_EQ(ComposeLabelText(style, day, LabelTextMode::kRun, true, locale),
+                QStringLiteral("%1 1, 2009").arg(long_names[month - 1]));
+      style.date_format = 3;  // numbers stay numbers
+      EXPECT_EQ(ComposeLabelText(style, day, LabelTextMode::kRun, true, locale),
+                QStringLiteral("01-%1-2009").arg(month, 2, 10, QLatin1Char('0')));
+    }
+  }
+  // The user's own texts still have their English month names turned; the date is turned once.
+  style.pre_text = "May ";
+  style.post_text = " (May trip)";
+  style.date_format = 11;  // mmm d, yyyy
+  EXPECT_EQ(ComposeLabelText(style, ToDayNumber(QDate(2009, 5, 3)), LabelTextMode::kRun, true,
+                             QLocale(QLocale::English, QLocale::UnitedKingdom)),
+            "mei mei 3, 2009 (mei trip)");
+}
+
 TEST(LabelTextTest, ToDutchMonths) {
   struct Case {
     const char* name;

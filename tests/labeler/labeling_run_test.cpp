@@ -428,46 +428,94 @@ class ScriptedDecider : public OverwriteDecider {
   QThread* caller_ = QThread::currentThread();
 };
 
-TEST_F(LabelingRunTest, ExistingOutputsAskInPhotoOrderAndPlannedNamesCount) {
-  const QStringList paths = {
-      WriteJpeg("a.jpg", {600, 400}, 1), WriteJpeg("b.jpg", {600, 400}, 2),
-      WriteJpeg("c.jpg", {600, 400}, 3),
-      WriteJpeg("c.jpeg", {600, 400}, 4),  // same output name as c.jpg
-  };
+TEST_F(LabelingRunTest, ExistingOutputsAskInPhotoOrder) {
+  const QStringList paths = {WriteJpeg("a.jpg", {600, 400}, 1), WriteJpeg("b.jpg", {600, 400}, 2),
+                             WriteJpeg("c.jpg", {600, 400}, 3)};
   test::WriteFile(out_ + "/a_Framed.jpg", "old a");
   test::WriteFile(out_ + "/b_Framed.jpg", "old b");
-  ScriptedDecider decider({{0, false}, {1, true}, {3, true}});
+  ScriptedDecider decider({{0, false}, {1, true}});
   LabelingOptions options = Options(paths);
   std::vector<PlannedStep> steps;
   for (const PlannedPhoto& p : PlanLabelingRun(options, false)) steps.push_back(p.step);
   EXPECT_EQ(steps, (std::vector<PlannedStep>{PlannedStep::kExisting, PlannedStep::kExisting,
-                                             PlannedStep::kWrite, PlannedStep::kExisting}));
+                                             PlannedStep::kWrite}));
   options.threads = 3;
   LabelingRun run(options, decider);
   const LabelingSummary summary = run.Run();
 
-  EXPECT_EQ(decider.asked, (std::vector<int>{0, 1, 3}));
-  EXPECT_EQ(decider.outputs, (QStringList{"a_Framed.jpg", "b_Framed.jpg", "c_Framed.jpg"}));
+  EXPECT_EQ(decider.asked, (std::vector<int>{0, 1}));
+  EXPECT_EQ(decider.outputs, (QStringList{"a_Framed.jpg", "b_Framed.jpg"}));
   EXPECT_TRUE(decider.on_caller_thread);
   EXPECT_EQ(summary.Skipped(SkipReason::kExisting), 1);
-  EXPECT_EQ(summary.written, 3);
+  EXPECT_EQ(summary.written, 2);
+  EXPECT_TRUE(summary.renamed.empty());
   EXPECT_EQ(test::ReadFile(out_ + "/a_Framed.jpg"), "old a");
   EXPECT_NE(test::ReadFile(out_ + "/b_Framed.jpg"), "old b");
-
-  // The later photo wins the shared name, as when written one after the other.
-  LabelingOptions alone = Options({paths[3]});
-  alone.save_folder = dir_.path() + "/alone";
-  QDir().mkpath(alone.save_folder);
-  OverwriteAllRule rule(false);
-  LabelingRun single(alone, rule);
-  ASSERT_EQ(single.Run().written, 1);
-  EXPECT_EQ(test::ReadFile(out_ + "/c_Framed.jpg"),
-            test::ReadFile(alone.save_folder + "/c_Framed.jpg"));
 
   EXPECT_TRUE(AnyLabelingOutputExists(options));
   LabelingOptions elsewhere = Options(paths);
   elsewhere.save_folder = dir_.path() + "/empty";
   EXPECT_FALSE(AnyLabelingOutputExists(elsewhere));
+}
+
+TEST_F(LabelingRunTest, NoPhotoIsLostToANameAnotherPhotoOfTheRunHas) {
+  // Two folders with the same file name, a photo.jpeg beside a photo.jpg, and a name differing
+  // only in case (one name on a picture frame's memory card).
+  const QStringList paths = {
+      WriteJpeg("2023/IMG_1.jpg", {600, 400}, 1), WriteJpeg("2023/c.jpg", {600, 400}, 2),
+      WriteJpeg("2023/c.jpeg", {600, 400}, 3),    WriteJpeg("2024/IMG_1.jpg", {600, 400}, 4),
+      WriteJpeg("2024/img_1.JPG", {600, 400}, 5),
+  };
+  const QStringList expected = {"IMG_1_Framed.jpg", "c_Framed.jpg", "c (2)_Framed.jpg",
+                                "IMG_1 (2)_Framed.jpg", "img_1 (3)_Framed.jpg"};
+  LabelingOptions options = Options(paths);
+  options.threads = 2;
+  const std::vector<PlannedPhoto> plan = PlanLabelingRun(options, false);
+  for (int i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plan[i].step, PlannedStep::kWrite);
+    EXPECT_EQ(plan[i].output, out_ + "/" + expected[i]);
+  }
+  ASSERT_TRUE(plan[3].renamed);
+  EXPECT_EQ(plan[3].renamed->wanted, out_ + "/IMG_1_Framed.jpg");
+  EXPECT_EQ(plan[3].renamed->other, paths[0]);
+
+  OverwriteAllRule keep(false);
+  LabelingRun run(options, keep);
+  const LabelingSummary summary = run.Run();
+  EXPECT_EQ(summary.written, 5);
+  EXPECT_EQ(summary.Skipped(), 0);
+  ASSERT_EQ(summary.renamed.size(), 3u);
+  EXPECT_EQ(summary.renamed[0].source, paths[2]);
+  EXPECT_EQ(summary.renamed[0].given, out_ + "/c (2)_Framed.jpg");
+  EXPECT_EQ(summary.renamed[0].wanted, out_ + "/c_Framed.jpg");
+  EXPECT_EQ(summary.renamed[0].other, paths[1]);
+  // Each output is its own photo's: the same as that photo labeled alone.
+  for (int i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(i);
+    LabelingOptions alone = Options({paths[i]});
+    alone.save_folder = dir_.path() + QStringLiteral("/alone%1").arg(i);
+    QDir().mkpath(alone.save_folder);
+    LabelingRun single(alone, keep);
+    ASSERT_EQ(single.Run().written, 1);
+    EXPECT_EQ(test::ReadFile(out_ + "/" + expected[i]),
+              test::ReadFile(alone.save_folder + "/" + QFileInfo(paths[i]).completeBaseName() +
+                             "_Framed.jpg"));
+  }
+
+  // The names depend on the list alone: the same run again finds every output existing, and
+  // "This picture only" names the photo as the whole run did.
+  std::vector<PlannedStep> again;
+  for (const PlannedPhoto& p : PlanLabelingRun(options, false)) again.push_back(p.step);
+  EXPECT_EQ(again, std::vector<PlannedStep>(paths.size(), PlannedStep::kExisting));
+  LabelingOptions only = options;
+  only.this_picture_only = true;
+  only.current_photo = 3;
+  only.save_folder = dir_.path() + "/only";
+  QDir().mkpath(only.save_folder);
+  LabelingRun one(only, keep);
+  EXPECT_EQ(one.Run().written, 1);
+  EXPECT_TRUE(QFileInfo::exists(only.save_folder + "/IMG_1 (2)_Framed.jpg"));
 }
 
 TEST_F(LabelingRunTest, ThisPictureOnlyAndStop) {

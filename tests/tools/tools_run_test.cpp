@@ -60,8 +60,9 @@ class ToolsRunTest : public ::testing::Test {
 
 TEST_F(ToolsRunTest, PlainCopyIsByteForByteWithCopySuffix) {
   const QString a = Photo(QStringLiteral("a.jpeg"), {64, 48});
-  // Not decodable: a plain copy never decodes.
-  const QString raw = test::WriteFile(photos_ + QStringLiteral("/b.CR2"), "not really raw");
+  // A Canon raw by its signature that no decoder can read: a plain copy never decodes.
+  const QString raw = test::WriteFile(photos_ + QStringLiteral("/b.CR2"),
+                                      QByteArray("II*\0\x10\0\0\0CR\x02\0", 12) + "not really raw");
   QFile(a).setFileTime(QDateTime(QDate(2009, 8, 1), QTime(12, 0)),
                        QFileDevice::FileModificationTime);
   const ToolsRunReport report = RunTools({a, raw});
@@ -76,6 +77,19 @@ TEST_F(ToolsRunTest, PlainCopyIsByteForByteWithCopySuffix) {
   RunTools({a, raw});
   EXPECT_TRUE(QFileInfo::exists(Out("Trip_05.jpeg")));
   EXPECT_EQ(test::ReadFile(Out("Trip_06.CR2")), test::ReadFile(raw));
+
+  // The plan knows the copy's size from the header; a file that is no photo is not copied.
+  const QString text = test::WriteFile(photos_ + QStringLiteral("/notes.jpg"), "a shopping list");
+  settings_.rename.enabled = false;
+  settings_.dry_run = true;
+  settings_.save_folder = dir_.filePath(QStringLiteral("plan"));
+  const ToolsRunReport plan = RunTools({a, text});
+  ASSERT_EQ(plan.photos[0].outputs.size(), 1u);
+  EXPECT_EQ(plan.photos[0].outputs[0].size, QSize(64, 48));
+  EXPECT_EQ(plan.photos[1].outcome, ToolsPhotoOutcome::kFailed);
+  EXPECT_TRUE(plan.photos[1].reason.contains(QStringLiteral("not a photo")))
+      << plan.photos[1].reason.toStdString();
+  EXPECT_EQ(plan.Line(), QStringLiteral("1 written, 0 skipped, 1 failed"));
 }
 
 TEST_F(ToolsRunTest, SplitOfAMixedBatch) {
@@ -293,9 +307,9 @@ TEST_F(ToolsRunTest, ParallelRunReadsSourcesAfterEarlierPhotosWroteThem) {
   for (int round = 0; round < 3; ++round) EXPECT_TRUE(run_in_copy(4) == sequential) << round;
 }
 
-// Two photos of the same name from two folders write one output; the later one in the run
-// order wins even when the earlier one is slower to make.
-TEST_F(ToolsRunTest, ParallelRunKeepsTheLastWriterOfAName) {
+// Two photos of the same name from two folders: the later one in the run's order is numbered,
+// whichever is quicker to make, so a parallel run names them as a one-by-one run does.
+TEST_F(ToolsRunTest, ParallelRunNumbersTheLaterPhotoOfAName) {
   QStringList sources;
   for (int i = 0; i < 6; ++i) {
     sources << Photo(QStringLiteral("a/x%1.jpg").arg(i), QSize(1200 - 40 * i, 900));
@@ -308,8 +322,10 @@ TEST_F(ToolsRunTest, ParallelRunKeepsTheLastWriterOfAName) {
     return RunAndCollect(sources, dir.path(), {}, jobs, texts_);
   };
   const auto sequential = run_into_new_folder(1);
-  ASSERT_EQ(sequential.size(), 6);
-  EXPECT_EQ(QImage::fromData(sequential.value(QStringLiteral("x2.jpg"))).size(), QSize(108, 45));
+  ASSERT_EQ(sequential.size(), 12);
+  EXPECT_EQ(QImage::fromData(sequential.value(QStringLiteral("x2.jpg"))).size(), QSize(1008, 810));
+  EXPECT_EQ(QImage::fromData(sequential.value(QStringLiteral("x2 (2).jpg"))).size(),
+            QSize(108, 45));
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(run_into_new_folder(4) == sequential) << round;
   }
@@ -361,6 +377,40 @@ TEST_F(ToolsRunTest, DryRunAsksButWritesNothing) {
   EXPECT_EQ(report.photos[0].outputs[1].rect, QRect(200, 0, 200, 300));
   EXPECT_EQ(OutFiles(), QStringList({"a_Left.jpg"}));
   EXPECT_EQ(test::ReadFile(Out("a_Left.jpg")), QByteArray("old"));
+  EXPECT_EQ(report.written, 1);  // would be written
+  EXPECT_EQ(report.files_written, 2);
+}
+
+TEST_F(ToolsRunTest, NoPhotoIsLostToANameAnotherPhotoOfTheRunHas) {
+  // The same name in two folders: both pieces of the later photo are numbered alike.
+  const QString a = Photo(QStringLiteral("2023/IMG_1.jpg"), {400, 300});
+  const QString b = Photo(QStringLiteral("2024/IMG_1.jpg"), {480, 300});
+  test::WriteFile(Out("IMG_1 (2)_Left.jpg"), "old");  // a file on disk is still an existing one
+  settings_.options.crop = CropOption::kSplitLandscape;
+  questions_.answers = {kAnswerYes};
+  ToolsRunReport report = RunTools({a, b});
+  EXPECT_EQ(OutFiles(), QStringList({"IMG_1 (2)_Left.jpg", "IMG_1 (2)_Right.jpg", "IMG_1_Left.jpg",
+                                     "IMG_1_Right.jpg"}));
+  EXPECT_EQ(questions_.asked.size(), 1u);
+  EXPECT_EQ(SizeOf(Out("IMG_1 (2)_Left.jpg")), QSize(240, 300));
+  EXPECT_EQ(report.written, 2);
+  ASSERT_EQ(report.renamed.size(), 1u);
+  EXPECT_EQ(report.renamed[0].source, b);
+  EXPECT_EQ(report.renamed[0].wanted, Out("IMG_1_Left.jpg"));
+  EXPECT_EQ(report.renamed[0].given, Out("IMG_1 (2)_Left.jpg"));
+  EXPECT_EQ(report.renamed[0].other, a);
+
+  // A rename pattern that gives every photo one name, in a dry run as in a real one.
+  settings_.options.crop = CropOption::kNone;
+  settings_.rename = {QStringLiteral("Holiday"), QStringLiteral("0"), true};
+  settings_.dry_run = true;
+  report = RunTools({a, b, a});
+  EXPECT_EQ(report.photos[2].outputs[0].path, Out("Holiday (3).jpg"));
+  EXPECT_EQ(report.renamed.size(), 2u);
+  settings_.dry_run = false;
+  RunTools({a, b, a});
+  EXPECT_EQ(test::ReadFile(Out("Holiday (2).jpg")), test::ReadFile(b));
+  EXPECT_EQ(test::ReadFile(Out("Holiday (3).jpg")), test::ReadFile(a));
 }
 
 TEST_F(ToolsRunTest, ProgressCountsEveryPhoto) {

@@ -1,5 +1,6 @@
 #include "core/ui/run_controller.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -54,8 +55,9 @@ RunController::RunController(QWidget* window, RunTimeDialogs& dialogs, AppState&
       dialogs_(dialogs),
       state_(state),
       keep_running_(state.keep_running) {
-  show_error = [this](const QString& text) {
-    ShowMessage(window_, text, MessageType::kError, MessageButtons::kOk);
+  show_message = [this](const QString& text, bool failed) {
+    ShowMessage(window_, text, failed ? MessageType::kError : MessageType::kInformation,
+                MessageButtons::kOk);
   };
 }
 
@@ -108,6 +110,30 @@ void RunController::StopAndWait() {
   worker_ = nullptr;
 }
 
+QString RunController::EndMessage(const BatchSummary& summary, const SummaryWords& words,
+                                  const QStringList& failures) {
+  if (summary.Skipped() == 0 && summary.Failed() == 0 && summary.renamed.empty() &&
+      failures.isEmpty()) {
+    return {};
+  }
+  auto at_most_ten = [](QStringList lines) {
+    if (lines.size() > 10) {
+      const qsizetype more = lines.size() - 10;
+      lines = lines.mid(0, 10);
+      lines << QStringLiteral("... and %1 more").arg(more);
+    }
+    return lines;
+  };
+  QStringList renamed;
+  for (const RenamedOutput& r : summary.renamed) {
+    renamed << QStringLiteral("%1 \u2192 %2 (%3)")
+                   .arg(r.source, QFileInfo(r.given).fileName(), words.same_name);
+  }
+  QStringList lines{summary.Line(words)};
+  lines << at_most_ten(renamed) << at_most_ten(failures);
+  return lines.join(QLatin1Char('\n'));
+}
+
 void RunController::Finish() {
   if (!worker_) return;
   worker_->wait();
@@ -118,12 +144,10 @@ void RunController::Finish() {
     progress_->close();
   }
   const bool stopped = summary_.stopped || !keep_running_;
-  // The log is hidden from the user, so the photos that could not be done are named once.
-  if (!failures_.isEmpty() && show_error) {
-    QStringList shown = failures_.mid(0, 10);
-    if (failures_.size() > 10)
-      shown << QStringLiteral("... and %1 more").arg(failures_.size() - 10);
-    show_error(shown.join(QLatin1Char('\n')));
+  // The log is hidden from the user, so what the run did not do as asked is told once.
+  if (const QString text = EndMessage(summary_, request_.words, failures_);
+      !text.isEmpty() && show_message) {
+    show_message(text, !failures_.isEmpty());
   }
   if (!stopped && request_.open_folder) OpenUrl(QUrl::fromLocalFile(request_.save_folder));
   keep_running_ = true;

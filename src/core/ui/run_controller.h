@@ -1,8 +1,9 @@
 #pragma once
 
 // The one place where the window runs long work: a worker thread, the progress window with its
-// stop button and remaining time, the message naming the photos that failed, and opening the
-// output folder at the end. A tab builds its run's options and hands the work over.
+// stop button and remaining time, the end message (what the run did, the photos written under a
+// numbered name, the photos that failed), and opening the output folder at the end. A tab builds
+// its run's options and hands the work over.
 
 #include <QObject>
 #include <QPointer>
@@ -43,6 +44,7 @@ struct RunRequest {
   QString source_folder, save_folder;    // shown in it
   int last_index = 0;                    // the gauge's maximum
   bool open_folder = true;               // open the save folder after a run that was not stopped
+  SummaryWords words;                    // the end message's summary, in the window's language
   // Stops the run; called from the window's thread by the stop button or a closing window.
   std::function<void()> stop;
 };
@@ -70,8 +72,15 @@ class RunController : public QObject {
 
   // The Dump log lines go here as they come (the window's hidden log).
   std::function<void(const QString& line)> add_dump_line;
-  // Shows the end message; tests replace it.
-  std::function<void(const QString& text)> show_error;
+  // Shows the end message (an error when photos failed); tests replace it.
+  std::function<void(const QString& text, bool failed)> show_message;
+
+  // The end message of a run: the summary line ("16 written, 4 skipped (3 other orientation, 1
+  // existing), 1 failed" in `words`), the photos written under a numbered name and the
+  // failures and warnings, ten of each at most. Empty when there is nothing to tell: every
+  // photo written under its own name.
+  static QString EndMessage(const BatchSummary& summary, const SummaryWords& words,
+                            const QStringList& failures);
 
  Q_SIGNALS:
   // The run's estimate of the seconds left, as each photo is done (0 at the start).

@@ -300,10 +300,8 @@ void ExplorerTab::UpdateAllThumbnails() {
         }
         if (QProgressBar* g = Gauge()) g->setValue(0);
         if (failures > 0) {
-          ShowMessage(this,
-                      QString::number(failures) + T().Text(text::kThumbnailsNotUpdated) +
-                          QLatin1Char('\n') + T().Text(text::kOnlyWritableJpegs),
-                      MessageType::kInformation, MessageButtons::kOk);
+          ShowMessage(this, ThumbnailFailuresMessage(T(), failures), MessageType::kInformation,
+                      MessageButtons::kOk);
         }
         Q_EMIT operationFinished();
       });

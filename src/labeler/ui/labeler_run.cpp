@@ -77,6 +77,7 @@ void LabelerTab::StartLabeling() {
   request.save_folder = state_.save_folder;
   request.last_index = photos->LastPhotoIndex();
   request.open_folder = preferences_.open_folder();
+  request.words = SummaryWordsIn(texts_);
   request.stop = [job] { job->run.keep_running() = false; };
   Runs().Start(request, [job, file_names](RunReporter& reporter) -> BatchSummary {
     LabelingCallbacks callbacks;

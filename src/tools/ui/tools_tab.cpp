@@ -443,6 +443,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
   request.save_folder = state_.save_folder;
   request.last_index = count - 1;
   request.open_folder = preferences_.open_folder();
+  request.words = SummaryWordsIn(texts_);
   request.stop = [job] { job->questions.Abandon(); };
   job_ = job;
   Runs().Start(request, [job, count](RunReporter& reporter) -> BatchSummary {

@@ -376,7 +376,7 @@ TEST_F(ExplorerTabTest, ThumbnailAndExifCommands) {
   PopupCommand(0, "Updateallthumbnails1");
   WaitForOperation();
   ASSERT_EQ(messages_.size(), 1);
-  EXPECT_EQ(messages_[0], "2" + texts_.Text(252) + "\n" + texts_.Text(253));
+  EXPECT_EQ(messages_[0], "2 " + texts_.Text(252) + "\n" + texts_.Text(253));
   EXPECT_FALSE(test::ExifField(tab_->PhotoAt(0), "Exif.Thumbnail.JPEGInterchangeFormat").isEmpty());
 
   // Remove EXIF data: No keeps it, Yes removes it.

@@ -137,7 +137,8 @@ TEST_F(LabelerWindowTest, FromStartUpThroughThePreviewToTheLabeledFiles) {
   EXPECT_EQ(ReadImageSize(out_ + "/a_Framed.jpg"), QSize(800, 480));
   EXPECT_EQ(window_->findChild<QLabel*>("ProgPanel")->text(), " Ready");
   EXPECT_TRUE(window_->findChild<QPlainTextEdit*>("Dump")->toPlainText().isEmpty());
-  EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+  // The end message names the photo left out, and why.
+  EXPECT_EQ(messages_, QStringList{"2 written, 1 skipped (1 other orientation), 0 failed"});
 }
 
 TEST_F(LabelerWindowTest, RolledUpPanelsAreKeptAndTheirColumnClosesUp) {

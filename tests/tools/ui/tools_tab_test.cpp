@@ -162,9 +162,11 @@ TEST_F(ToolsTabTest, RenamedSplitOfTheSelectionWithOverwriteAnswers) {
   EXPECT_FALSE(tab.running());
   EXPECT_TRUE(Find<QPushButton>("BitBtn1")->isEnabled());
 
-  ASSERT_EQ(asked_.size(), 2);
+  ASSERT_EQ(asked_.size(), 3);
   EXPECT_EQ(asked_[0], b_right + " already exists.\nDo you want to overwrite it?");
   EXPECT_EQ(asked_[1], a_left + " already exists.\nDo you want to overwrite it?");
+  // The end message says what the run did.
+  EXPECT_EQ(asked_[2], "1 written, 2 skipped (1 other orientation, 1 existing), 0 failed");
   EXPECT_EQ(QDir(out_).entryList(QDir::Files),
             (QStringList{"05_b_2009-08-01_Right.jpg", "07_a_2009-08-01_Left.jpg",
                          "07_a_2009-08-01_Right.jpg"}));
@@ -181,7 +183,8 @@ TEST_F(ToolsTabTest, RenamedSplitOfTheSelectionWithOverwriteAnswers) {
   answers_ = {kButtonYesToAll};
   Find<QPushButton>("BitBtn2")->click();
   ASSERT_TRUE(finished.wait(20000));
-  EXPECT_EQ(asked_.size(), 1);
+  ASSERT_EQ(asked_.size(), 2);
+  EXPECT_EQ(asked_[1], "2 written, 1 skipped (1 other orientation), 0 failed");
   EXPECT_EQ(tab.last_report().written, 2);  // a and b; c is a portrait
   EXPECT_EQ(ReadImageSize(b_right), QSize(267, 400));
 }
