@@ -38,9 +38,9 @@ QString ColorSpaceText(int value) {
 }
 
 QString ExposureProgramText(int value) {
-  static const char* const kNames[] = {"Not defined",       "Manual",         "Normal program",
+  static const char* const kNames[] = {"Not defined",       "Manual",           "Normal program",
                                        "Aperture priority", "Shutter priority", "Creative program",
-                                       "Action program",    "Portrait mode",  "Landscape mode"};
+                                       "Action program",    "Portrait mode",    "Landscape mode"};
   if (value >= 0 && value < 9) return QString::fromLatin1(kNames[value]);
   return Number(value);
 }
