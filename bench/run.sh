@@ -32,6 +32,30 @@ TOOLS_BENCH_SLOW_PHOTOS="${BENCH_SLOW_PHOTOS:-8}" \
   "$build/bin/tools_bench" "$work/photos" || status=1
 
 echo
+echo "== explorer: opening a folder of ${BENCH_LARGE_PHOTOS:-5000} photos (links to the photo set)"
+mkdir "$work/large"
+set -- "$work"/photos/photo*.jpg
+n=0
+while [ "$n" -lt "${BENCH_LARGE_PHOTOS:-5000}" ]; do
+  for p in "$@"; do
+    [ "$n" -lt "${BENCH_LARGE_PHOTOS:-5000}" ] || break
+    ln "$p" "$(printf '%s/large/IMG_%05d.jpg' "$work" "$n")"
+    n=$((n + 1))
+  done
+done
+large=$(VELMORA_EXPLORER_LOAD_DIR="$work/large" XDG_CACHE_HOME="$work/cache" \
+  "$build/bin/explorer_ui_tests" --gtest_filter='*ReportsTheLongestStallOfALargeLoad' 2>&1 |
+  grep -E 'photos: listed|held up' || true)
+echo "$large"
+stall=$(echo "$large" | sed -n 's/.*longest stall \([0-9]*\) ms.*/\1/p')
+if [ -n "$stall" ] && [ "$stall" -le 50 ]; then
+  echo "Target: the window never held up longer than 50 ms: $stall ms  met"
+else
+  echo "Target: the window never held up longer than 50 ms: ${stall:-?} ms  NOT met"
+  status=1
+fi
+
+echo
 echo "== fun frame: re-composite and blend modes"
 "$build/bin/funframe_bench" "$work/funframe" || status=1
 
