@@ -258,11 +258,11 @@ void MainProgram::BuildStatusBar() {
 void MainProgram::ShowClock(bool at_start) {
   const QString text = ClockText(QDateTime::currentDateTime(), QLocale(), !at_start);
   time_date_->setText(text);
-  // The panel is sized once, at start; never narrower than the text in the font in use.
-  if (at_start) {
-    time_date_->setFixedWidth(std::max(
-        ClockPanelWidth(text), time_date_->fontMetrics().horizontalAdvance(text + "   ") + 8));
-  }
+  // The panel's design width is set at start; it is never narrower than the text in the font
+  // in use, which a skin may change at any time (a bold skin font would cut the time off).
+  const int needed = std::max(ClockPanelWidth(text),
+                              time_date_->fontMetrics().horizontalAdvance(text + "   ") + 8);
+  if (at_start || time_date_->width() < needed) time_date_->setFixedWidth(needed);
 }
 
 void MainProgram::ShowDateTime() { ShowClock(false); }

@@ -129,8 +129,19 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const QRectF frame = QRectF(option.rect).adjusted(3, 3, -3, -3);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(QPen(selected ? kSelected.darker(125) : QColor(200, 200, 200), 1));
-  painter->setBrush(selected ? kSelected : QColor(Qt::white));
+  // A light tile on a light view; on a dark skin's view a tile a little lighter than it, so the
+  // tiles do not glare.
+  const QColor base = option.palette.color(QPalette::Base);
+  const bool dark = base.lightness() < 110;
+  auto toward_white = [&base](double share) {
+    return QColor::fromRgbF(base.redF() + (1 - base.redF()) * share,
+                            base.greenF() + (1 - base.greenF()) * share,
+                            base.blueF() + (1 - base.blueF()) * share);
+  };
+  const QColor tile = dark ? toward_white(0.14) : QColor(Qt::white);
+  const QColor edge = dark ? toward_white(0.3) : QColor(200, 200, 200);
+  painter->setPen(QPen(selected ? kSelected.darker(125) : edge, 1));
+  painter->setBrush(selected ? kSelected : tile);
   painter->drawRoundedRect(frame, 3, 3);
   if (!pixmap.isNull()) {
     QSizeF shown = pixmap.deviceIndependentSize();
