@@ -16,7 +16,7 @@ constexpr int kBlankBefore[] = {4,   5,   12,  15,  20,  23,  83,  93,  94,  95,
                                 98,  99,  101, 104, 105, 106, 107, 108, 109, 110, 111, 112,
                                 113, 114, 115, 116, 118, 119, 120, 125, 126, 127, 128, 129,
                                 130, 146, 149, 150, 151, 152, 153, 154, 155, 159, 169, 170,
-                                187, 198, 199, 200, 201, 202, 203, 204, 205, 206, 320};
+                                187, 198, 199, 200, 201, 202, 203, 204, 205, 206, 320, 330};
 constexpr int kBlankAround[] = {31, 38, 39, 41, 43, 46, 60, 64, 66, 72, 73, 77, 188, 189, 191, 196};
 
 constexpr ControlText kTable[] = {
@@ -201,6 +201,13 @@ constexpr ControlText kTable[] = {
     {302, "TForm1", "Skin1", ControlTextKind::kMenuItem, "Skin"},
     {320, "TForm1", "NameDateBox", ControlTextKind::kCaption,
      " Take dates from XMP and file names when the camera data has none"},
+    {326, "TForm1", "List1", ControlTextKind::kMenuItem, "List"},
+    {327, "TForm1", "Smallicons1", ControlTextKind::kMenuItem, "Small icons"},
+    {328, "TForm1", "Icons1", ControlTextKind::kMenuItem, "Icons"},
+    {329, "TForm1", "Images1", ControlTextKind::kMenuItem, "Images"},
+    {330, "TForm1", "AttentionBox", ControlTextKind::kCaption,
+     " Crop around the most interesting part of a photo, not its middle"},
+    {331, "TForm1", "AutoColorsBox", ControlTextKind::kCaption, "Automatic colours"},
 };
 
 }  // namespace

@@ -164,6 +164,10 @@ void ExplorerTab::MultiViewDblClick(const QString& file) {
 void ExplorerTab::AssignViewerTexts() {
   viewer_->SetTexts(T().Text(text::kZoom), T().Text(text::kFit), T().Text(text::kPhotoViewer));
   new_date_->cancel_button->setText(T().Text(text::kCancel));
+  // What the tab has written out (folder summary, photo lines, the status bar's file) is
+  // written again in the new language.
+  if (!load_running_ && !facts_.empty()) ComputeSummary();
+  if (!load_running_ && CurrentInRange()) ShowPictureData();
 }
 
 void ExplorerTab::RunOperation(std::function<OperationResult()> work,
