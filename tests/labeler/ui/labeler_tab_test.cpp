@@ -439,6 +439,40 @@ TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
   EXPECT_EQ(finished.count(), 2);
 }
 
+// The two choices reach the run from the window: the Settings tab's attention crop (through the
+// preferences) keeps a subject at the photo's edge, and "Automatic colours" writes black
+// letters on a bright photo where the chosen colour is white.
+TEST_F(LabelerTabTest, AttentionCropAndAutomaticColoursFromTheWindow) {
+  QImage bright = test::MakeSubjectPicture({2400, 600}, QRect(60, 150, 240, 300));
+  for (int y = 0; y < bright.height(); ++y) {
+    for (int x = 300; x < bright.width(); ++x) bright.setPixel(x, y, qRgb(225, 235, 250));
+  }
+  const QString path = photos_ + "/edge.jpg";
+  test::WriteFile(path, EncodeJpeg(bright, 92));
+  test::SetExif(path, {{"Exif.Photo.DateTimeOriginal", "2009:08:01 10:00:00"}});
+  List({path});
+  preferences_.crop_anchor_ = CropAnchor::kAttention;
+  LabelerTab& tab = Tab();
+  ASSERT_TRUE(tab.PreparePreview());
+  Find<QToolButton>("OutlineBtn")->setChecked(false);
+  Find<QCheckBox>("AutoColorsBox")->setChecked(true);
+  EXPECT_TRUE(tab.style().auto_colors);
+  // The preview shows what the run keeps: the subject's end of the photo.
+  EXPECT_EQ(tab.text_view()->kept().left(), 0);
+
+  QSignalSpy finished(&tab, &LabelerTab::labelingFinished);
+  Find<QPushButton>("SaveLPBtn")->click();
+  ASSERT_TRUE(finished.wait(20000));
+  const QImage out(out_ + "/edge_Framed.jpg");
+  ASSERT_EQ(out.size(), QSize(800, 480));
+  EXPECT_GT(test::SubjectPixels(out), 800 * 480 / 50);
+  int dark = 0;
+  for (int y = 0; y < out.height(); ++y) {
+    for (int x = 300; x < out.width(); ++x) dark += qGray(out.pixel(x, y)) < 60 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 20);  // the letters over the bright part are black
+}
+
 TEST_F(LabelerTabTest, StopEndsTheRunAndLeavesTheFolderClosed) {
   QStringList paths;
   for (int i = 0; i < 16; ++i)
