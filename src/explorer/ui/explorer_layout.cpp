@@ -145,6 +145,7 @@ void ExplorerTab::BuildWidgets() {
                 QStringLiteral("Size:"), QString(), QStringLiteral("Shooting date:"),
                 QStringLiteral("- Date:"), QStringLiteral("- Time:"), QStringLiteral("File date:"),
                 QStringLiteral("- Date:"), QStringLiteral("- Time:")});
+  info_->setWordWrap(true);  // long names wrap where the panel has room below
   auto* right = new QVBoxLayout;
   right->setSpacing(6);
   right->addWidget(summary_);

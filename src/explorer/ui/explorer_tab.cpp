@@ -30,6 +30,26 @@
 
 namespace velmora {
 
+namespace {
+
+// Lines a narrow panel may break inside long file and camera names: an invisible break chance
+// after each "_", "-" and "." ("Canon_IXUS_400.jpg" wraps instead of being cut short).
+QStringList Wrappable(QStringList lines) {
+  for (QString& line : lines) {
+    QString out;
+    out.reserve(line.size() + 8);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      out += line[i];
+      const bool breaker = line[i] == u'_' || line[i] == u'-' || line[i] == u'.';
+      if (breaker && i + 1 < line.size() && !line[i + 1].isSpace()) out += QChar(0x200B);
+    }
+    line = out;
+  }
+  return lines;
+}
+
+}  // namespace
+
 ExplorerTab::ExplorerTab(AppState& state, TextsSource texts, const Preferences& preferences,
                          StatusBar status_bar, QWidget* parent)
     : QWidget(parent),
@@ -418,7 +438,7 @@ void ExplorerTab::ShowPictureData() {
                             .arg(facts.pixels.width())
                             .arg(facts.pixels.height()));
   info_->clear();
-  info_->addItems(InfoLines(T(), facts));
+  info_->addItems(Wrappable(InfoLines(T(), facts)));
 }
 
 void ExplorerTab::GetFileInfo(const QString& file) {
@@ -439,7 +459,7 @@ void ExplorerTab::GetFileInfo(const QString& file) {
     gauge->setTextVisible(true);
   }
   info_->clear();
-  info_->addItems(InfoLines(T(), facts));
+  info_->addItems(Wrappable(InfoLines(T(), facts)));
   const qsizetype at = photos_.items().indexOf(file);
   if (at >= 0) file_list_index_ = static_cast<int>(at);
 }

@@ -37,9 +37,10 @@
 namespace velmora {
 namespace {
 
+// A list's lines as read (without the invisible break chances the info panel adds).
 QStringList Lines(QListWidget* list) {
   QStringList lines;
-  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text().remove(QChar(0x200B));
   return lines;
 }
 
@@ -93,6 +94,8 @@ class ExplorerTabTest : public ::testing::Test {
   }
 
   QListWidget* Info() { return tab_->findChild<QListWidget*>("Info"); }
+  // An info line as read: without the invisible break chances the panel adds for wrapping.
+  QString InfoText(int row) { return Info()->item(row)->text().remove(QChar(0x200B)); }
   QListView* MultiView() { return tab_->findChild<QListView*>("MultiView"); }
 
   // The pointer moves over thumbnail `index` (-1: over empty space).
@@ -144,7 +147,7 @@ TEST_F(ExplorerTabTest, OpenFolderShowsTheSummaryAndSelectsTheFirstPhoto) {
   EXPECT_EQ(tab_->photo_list().dates()[1], ToDayNumber(QDate(2009, 8, 3)));
   EXPECT_EQ(state_.selection.current(), 0);
   EXPECT_EQ(MultiView()->currentIndex().row(), 0);
-  EXPECT_EQ(Info()->item(0)->text(), L(108, "a.jpg"));
+  EXPECT_EQ(InfoText(0), L(108, "a.jpg"));
   EXPECT_EQ(status_->text(), texts_.Text(101));
 }
 
@@ -168,9 +171,9 @@ TEST_F(ExplorerTabTest, SelectingAThumbnailShowsItsInformation) {
 
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                     view->visualRect(view->model()->index(0, 0)).center());
-  EXPECT_EQ(Info()->item(8)->text(), texts_.Text(112) + ":");
-  EXPECT_EQ(Info()->item(9)->text(), L(113, "2009:08:01"));
-  EXPECT_EQ(Info()->item(10)->text(), L(114, "10:00:00"));
+  EXPECT_EQ(InfoText(8), texts_.Text(112) + ":");
+  EXPECT_EQ(InfoText(9), L(113, "2009:08:01"));
+  EXPECT_EQ(InfoText(10), L(114, "10:00:00"));
 }
 
 TEST_F(ExplorerTabTest, MessengerPhotosShowAndProposeTheDateInTheirNames) {
@@ -180,9 +183,8 @@ TEST_F(ExplorerTabTest, MessengerPhotosShowAndProposeTheDateInTheirNames) {
   auto* summary = tab_->findChild<QListWidget*>("Summary");
   EXPECT_EQ(summary->item(1)->text(), L(105, "15 Mar 2021"));
   EXPECT_EQ(summary->item(3)->text(), L(107, "3"));
-  EXPECT_EQ(Info()->item(8)->text(),
-            texts_.Text(112) + " (" + texts_.Text(kDateSourceTextFileName) + "):");
-  EXPECT_EQ(Info()->item(9)->text(), L(113, "2021:03:15"));
+  EXPECT_EQ(InfoText(8), texts_.Text(112) + " (" + texts_.Text(kDateSourceTextFileName) + "):");
+  EXPECT_EQ(InfoText(9), L(113, "2021:03:15"));
   // The viewer says it too, under the camera data it lists.
   tab_->MultiViewDblClick(wa);
   const QStringList viewer_lines = Lines(tab_->viewer()->exif_list);
@@ -204,7 +206,7 @@ TEST_F(ExplorerTabTest, MessengerPhotosShowAndProposeTheDateInTheirNames) {
   QTest::mouseClick(dialog->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
   WaitForOperation();
   EXPECT_EQ(test::ExifField(wa, "Exif.Photo.DateTimeOriginal"), "2021:03:15 12:00:00");
-  EXPECT_EQ(Info()->item(8)->text(), texts_.Text(112) + ":");
+  EXPECT_EQ(InfoText(8), texts_.Text(112) + ":");
 
   // With the setting off, the names are not read: the signal photo's day is its file's.
   preferences_.name_dates_ = false;
@@ -245,8 +247,8 @@ TEST_F(ExplorerTabTest, ChangeDateThroughTheDialog) {
   EXPECT_EQ(test::ExifField(b, "Exif.Image.DateTime"), "2010:05:07 08:00:00");
   EXPECT_EQ(QFileInfo(b).lastModified(), modified);
   EXPECT_EQ(tab_->photo_list().dates()[1], ToDayNumber(QDate(2009, 8, 1)));
-  EXPECT_EQ(Info()->item(9)->text(), L(113, "2009:08:01"));
-  EXPECT_EQ(Info()->item(10)->text(), L(114, "07:05:30"));
+  EXPECT_EQ(InfoText(9), L(113, "2009:08:01"));
+  EXPECT_EQ(InfoText(10), L(114, "07:05:30"));
   // The summary is not recomputed by a date change.
   EXPECT_EQ(tab_->findChild<QListWidget*>("Summary")->item(2)->text(), L(106, "6 May 2010"));
 }
@@ -336,7 +338,7 @@ TEST_F(ExplorerTabTest, RemoveFromViewerAsksAndKeepsTheFile) {
   EXPECT_EQ(MultiView()->model()->rowCount(), 4);
   EXPECT_TRUE(QFileInfo::exists(third));
   EXPECT_EQ(tab_->photo_list().dates()[2], ToDayNumber(QDate(2009, 8, 4)));
-  EXPECT_EQ(Info()->item(0)->text(), L(108, "p3.jpg"));  // the next photo is current
+  EXPECT_EQ(InfoText(0), L(108, "p3.jpg"));  // the next photo is current
 
   // Without the confirmation box nothing is asked.
   preferences_.confirm_delete_ = false;
@@ -390,7 +392,7 @@ TEST_F(ExplorerTabTest, ThumbnailAndExifCommands) {
   PopupCommand(1, "RemoveEXIFdata1");
   WaitForOperation();
   EXPECT_EQ(test::ExifField(j1, "Exif.Image.Make"), "");
-  EXPECT_EQ(Info()->item(1)->text(), L(109, "Canon"));  // the lines on show stay
+  EXPECT_EQ(InfoText(1), L(109, "Canon"));  // the lines on show stay
 
   // Update thumbnail of a read-only photo: told, nothing written.
   const QString j2 = tab_->PhotoAt(2);
@@ -433,7 +435,7 @@ TEST_F(ExplorerTabTest, InstallsItsHooksForTheShell) {
   hooks.select_photo(0);
   EXPECT_EQ(state_.selection.current(), 1);
   EXPECT_TRUE(state_.selection.labeler_stale());
-  EXPECT_EQ(Info()->item(0)->text(), L(108, "b.jpg"));
+  EXPECT_EQ(InfoText(0), L(108, "b.jpg"));
 
   hooks.set_list_view_mode(0);
   EXPECT_FALSE(tab_->findChild<QWidget*>("MultiPanel")->isVisible());
