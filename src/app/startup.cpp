@@ -129,12 +129,14 @@ void MainProgram::FormActivate() {
 }
 
 void MainProgram::UpdateBoundBox() {
-  if (!state_.startup_complete || state_.selection.last_index() < 0 || state_.filling_models)
-    return;
+  if (state_.filling_models) return;
   const std::optional<QSize> size = FrameSizeFromEdits(frame_panel_->edits());
   if (!size) return;
+  // FrameSize follows the edits from start-up on, photos listed or not: the tools' "Match with
+  // the selected Picture Frame" and the summary must not show the default until the labeler
+  // has drawn its bound box once. Only the drawing waits for a finished start and a photo.
   state_.selection.SetFrameSize(*size);
-  Run(hooks.draw_bound_box);
+  if (state_.startup_complete && state_.selection.last_index() >= 0) Run(hooks.draw_bound_box);
   Run(hooks.show_frame_size, *size);
   UpdateFrameSummary();
 }

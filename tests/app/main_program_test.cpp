@@ -119,8 +119,8 @@ TEST_F(ShellTest, TheStoredThirdModelComesBackWithItsSizeBeforeAnythingIsDrawn) 
   EXPECT_EQ(Find<QLabel>("ModelLbl")->text(), "A3");
   EXPECT_EQ(Find<QLabel>("MySizeLbl")->text(), "Screen size:");
   EXPECT_EQ(bound_boxes, 0);  // nothing drawn while starting
-  EXPECT_EQ(state_.selection.frame_size(),
-            QSize(800, 600));  // FrameSize waits for the first bound box
+  // FrameSize is the stored frame's from start-up on, before any bound box is drawn.
+  EXPECT_EQ(state_.selection.frame_size(), QSize(1920, 1080));
 
   // Choosing a model afterwards runs the whole update.
   Find<QComboBox>("ModelBox")->setCurrentIndex(0);

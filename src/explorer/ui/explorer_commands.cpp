@@ -199,10 +199,23 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
                                MessageType::kError, MessageButtons::kOk);
                    return;
                  }
-                 if (PhotoAt(index) != path) return;  // the list changed meanwhile
-                 if (index == state_.selection.labeler_photo())
-                   state_.selection.ForgetLabelerPhoto();
-                 ReloadThumbnail(index);
+                 const bool listed = PhotoAt(index) == path;  // the list may have changed
+                 if (listed) {
+                   if (index == state_.selection.labeler_photo())
+                     state_.selection.ForgetLabelerPhoto();
+                   ReloadThumbnail(index);
+                 }
+                 // The photo lost pixels for good: said even with the warnings off.
+                 if (r.trimmed) {
+                   const QString what = TrimmedEdgesText(r.trimmed_pixels);
+                   ShowMessage(this,
+                               QFileInfo(path).fileName() + QStringLiteral(": ") +
+                                   (what.isEmpty() ? QStringLiteral("partial edge blocks were "
+                                                                    "trimmed to stay lossless")
+                                                   : what) +
+                                   QLatin1Char('.'),
+                               MessageType::kInformation, MessageButtons::kOk);
+                 }
                });
 }
 
