@@ -174,8 +174,10 @@ OperationResult RemoveExifData(const QString& path) {
   OperationResult refusal;
   if (!Changeable(path, &refusal, 0)) return refusal;
   QString error;
-  if (!RemoveExif(path, InPlaceOptions(), &error)) return Failed(error);
-  return Done();
+  OperationResult r = Done();
+  if (!RemoveExif(path, InPlaceOptions(), &error, &r.trimmed, &r.trimmed_pixels))
+    return Failed(error);
+  return r;
 }
 
 QString MyNewDate(const QDate& date, int hour, int minute, int second) {

@@ -58,7 +58,8 @@ int UpdateAllThumbnails(const QStringList& paths, int jobs,
 // text with one.
 QString ThumbnailFailuresMessage(const LanguageTexts& texts, int failures);
 
-// Rewrites the photo without its EXIF block; pixels untouched.
+// Rewrites the photo without its EXIF block; pixels untouched, except that a photo stored
+// sideways is first turned upright losslessly (`trimmed` as for a rotation).
 OperationResult RemoveExifData(const QString& path);
 
 // The date dialog's text: the calendar date and the three spin values, "2009:08:01 07:05:30".

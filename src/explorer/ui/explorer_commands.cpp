@@ -24,6 +24,23 @@
 #include "imaging/codec.h"
 
 namespace velmora {
+namespace {
+
+// A lossless turn that had to cut the photo's edge: it lost pixels for good, so this is said
+// even with the warnings off.
+void TellTrimmed(QWidget* parent, const QString& path, const OperationResult& r) {
+  if (!r.trimmed) return;
+  const QString what = TrimmedEdgesText(r.trimmed_pixels);
+  ShowMessage(parent,
+              QFileInfo(path).fileName() + QStringLiteral(": ") +
+                  (what.isEmpty() ? QStringLiteral("partial edge blocks were trimmed to stay "
+                                                   "lossless")
+                                  : what) +
+                  QLatin1Char('.'),
+              MessageType::kInformation, MessageButtons::kOk);
+}
+
+}  // namespace
 
 // Runs `work` on a worker of the operation pool and `done` with its result on the window
 // thread.
@@ -205,17 +222,7 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
                      state_.selection.ForgetLabelerPhoto();
                    ReloadThumbnail(index);
                  }
-                 // The photo lost pixels for good: said even with the warnings off.
-                 if (r.trimmed) {
-                   const QString what = TrimmedEdgesText(r.trimmed_pixels);
-                   ShowMessage(this,
-                               QFileInfo(path).fileName() + QStringLiteral(": ") +
-                                   (what.isEmpty() ? QStringLiteral("partial edge blocks were "
-                                                                    "trimmed to stay lossless")
-                                                   : what) +
-                                   QLatin1Char('.'),
-                               MessageType::kInformation, MessageButtons::kOk);
-                 }
+                 TellTrimmed(this, path, r);
                });
 }
 
@@ -340,6 +347,7 @@ void ExplorerTab::RemoveEXIFData(bool from_preview) {
                  }
                  // The lines on show stay; what the program knows of the photo follows it.
                  if (PhotoAt(index) == path) RefreshFacts(index);
+                 TellTrimmed(this, path, r);
                });
 }
 
