@@ -86,6 +86,9 @@ bool MainProgram::FormCreate() {
   Run(hooks.load_photo_folder, state_.photo_folder);
   // 21.
   frame_panel_->RestoreChoice(settings_);
+  // A stored manual size goes into the edits without the panel's update: FrameSize follows it
+  // here. The summary is written also when the stored edits hold no size.
+  UpdateBoundBox();
   UpdateFrameSummary();
   // 22.
   Run(hooks.draw_label_preview);

@@ -137,6 +137,7 @@ TEST_F(ShellTest, AStoredManualSizeFillsTheEdits) {
   EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "480");
   EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "234");
   EXPECT_EQ(Find<QLabel>("SizeLbl")->text(), "480 x 234 pix");
+  EXPECT_EQ(state_.selection.frame_size(), QSize(480, 234));
 }
 
 TEST_F(ShellTest, ClampedValuesAreShownAndWrittenBack) {
