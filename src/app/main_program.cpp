@@ -286,6 +286,10 @@ void MainProgram::LoadLanguage() {
   state_.applying_language = true;
   ApplyTexts(QStringLiteral("TForm1"), this);
   state_.applying_language = false;
+  // The texts gave "Match with the selected Picture Frame" back without the frame's size, and
+  // the summary's captions are in the new language.
+  Run(hooks.show_frame_size, state_.selection.frame_size());
+  UpdateFrameSummary();
 }
 
 void MainProgram::ApplyTexts(const QString& form, QWidget* root) {

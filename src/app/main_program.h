@@ -99,6 +99,10 @@ class MainProgram : public QMainWindow {
   // Where the update page is and the key downloads are checked with; tests point it at a
   // local server.
   static WebUpdateConfig ReadUpdateConfig(const Folders& folders);
+  // The installation's update settings: where the update page is and the maker's key.
+  static QString UpdateSettingsFile(const Folders& folders);
+  // What "Check for update" says when the installation names no update page.
+  static QString NoUpdateSourceText(const Folders& folders);
 
   // A secondary window (the locator) lives as long as the main window and goes before it.
   void KeepWindow(std::unique_ptr<QWidget> window) { own_windows_.push_back(std::move(window)); }

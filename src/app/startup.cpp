@@ -86,6 +86,9 @@ bool MainProgram::FormCreate() {
   Run(hooks.load_photo_folder, state_.photo_folder);
   // 21.
   frame_panel_->RestoreChoice(settings_);
+  // A stored manual size goes into the edits without the panel's update: FrameSize follows it
+  // here. The summary is written also when the stored edits hold no size.
+  UpdateBoundBox();
   UpdateFrameSummary();
   // 22.
   Run(hooks.draw_label_preview);
@@ -129,12 +132,14 @@ void MainProgram::FormActivate() {
 }
 
 void MainProgram::UpdateBoundBox() {
-  if (!state_.startup_complete || state_.selection.last_index() < 0 || state_.filling_models)
-    return;
+  if (state_.filling_models) return;
   const std::optional<QSize> size = FrameSizeFromEdits(frame_panel_->edits());
   if (!size) return;
+  // FrameSize follows the edits from start-up on, photos listed or not: the tools' "Match with
+  // the selected Picture Frame" and the summary must not show the default until the labeler
+  // has drawn its bound box once. Only the drawing waits for a finished start and a photo.
   state_.selection.SetFrameSize(*size);
-  Run(hooks.draw_bound_box);
+  if (state_.startup_complete && state_.selection.last_index() >= 0) Run(hooks.draw_bound_box);
   Run(hooks.show_frame_size, *size);
   UpdateFrameSummary();
 }

@@ -7,9 +7,11 @@
 
 #include "app/main_program.h"
 #include "app/update_signature.h"
+#include "core/folders.h"
 #include "core/ini_file.h"
 #include "core/text_ids.h"
 #include "core/ui/input_box.h"
+#include "core/ui/message_box.h"
 #include "core/ui/url_opener.h"
 
 namespace velmora {
@@ -17,8 +19,7 @@ namespace velmora {
 WebUpdateConfig MainProgram::ReadUpdateConfig(const Folders& folders) {
   // Read from the installation, not from the user's data folder: the key that decides which
   // downloads may be opened is part of what was installed.
-  const IniFile ini(
-      QDir(folders.installation_data_folder).filePath(QStringLiteral("Settings/Update.ini")));
+  const IniFile ini(UpdateSettingsFile(folders));
   WebUpdateConfig config;
   config.page_url = QUrl(ini.ReadString(QStringLiteral("Update"), QStringLiteral("Page"), {}));
   if (auto key = ParseEd25519PublicKey(
@@ -26,6 +27,19 @@ WebUpdateConfig MainProgram::ReadUpdateConfig(const Folders& folders) {
     config.public_key = *key;
   }
   return config;
+}
+
+QString MainProgram::NoUpdateSourceText(const Folders& folders) {
+  return QStringLiteral(
+             "No update source is set up for this installation, so Velmora cannot look for a "
+             "newer version itself. New versions come the way this one came: through the "
+             "package manager, or from where it was downloaded.\nTo check a maker's update "
+             "page, give its https address and public key in %1.")
+      .arg(QDir::toNativeSeparators(UpdateSettingsFile(folders)));
+}
+
+QString MainProgram::UpdateSettingsFile(const Folders& folders) {
+  return QDir(folders.installation_data_folder).filePath(QStringLiteral("Settings/Update.ini"));
 }
 
 void MainProgram::ConnectWebUpdate() {
@@ -59,6 +73,12 @@ void MainProgram::ConnectWebUpdate() {
 }
 
 void MainProgram::ShowWebUpdate() {
+  // Without an update page the check could only fail on the network; say what is the matter.
+  if (!UpdateSourceConfigured(web_update_->config())) {
+    ShowMessage(this, NoUpdateSourceText(state_.folders), MessageType::kInformation,
+                MessageButtons::kOk);
+    return;
+  }
   UpdateWindow* window = dialogs_.ShowUpdateWindow(QStringLiteral(" Velmora web-update "));
   dialogs_.SetUpdateCallback([this] { StartDownload(); });
   window->first_button->setEnabled(false);  // nothing to download before the page is read
@@ -95,8 +115,9 @@ void MainProgram::UpdateAvailable() {
 
 void MainProgram::StartDownload() {
   if (!web_update_->update_available()) return;
-  const QString proposed = QDir(state_.folders.my_documents_folder)
-                               .filePath(SafeClientFileName(web_update_->info().client_side_name));
+  const QString proposed =
+      QDir(FolderDialogStart({state_.folders.my_documents_folder, state_.photo_folder}))
+          .filePath(SafeClientFileName(web_update_->info().client_side_name));
   std::optional<QString> target =
       AskSaveFileName(dialogs_.update_window(), QStringLiteral("Save file"), proposed);
   if (!target) return;

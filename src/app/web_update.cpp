@@ -10,6 +10,20 @@
 
 namespace velmora {
 
+bool UpdateSourceConfigured(const WebUpdateConfig& config) {
+  if (config.page_url.isEmpty()) return false;
+  const QString host = config.page_url.host().toLower();
+  for (const char* reserved : {"example.com", "example.net", "example.org"}) {
+    const QString name = QString::fromLatin1(reserved);
+    if (host == name || host.endsWith(QLatin1Char('.') + name)) return false;
+  }
+  for (const char* reserved : {"example", "invalid"}) {
+    const QString name = QString::fromLatin1(reserved);
+    if (host == name || host.endsWith(QLatin1Char('.') + name)) return false;
+  }
+  return true;
+}
+
 WebUpdate::WebUpdate(WebUpdateConfig config, QObject* parent)
     : QObject(parent), config_(std::move(config)), network_(new QNetworkAccessManager(this)) {
   // No cookies, no cache: the update check carries nothing from one request to the next.
@@ -74,6 +88,10 @@ void WebUpdate::GetInfo() {
   page_read_ = false;
   update_available_ = false;
   info_ = UpdatePage();
+  if (!UpdateSourceConfigured(config_)) {
+    FinishPage(false, QStringLiteral("no update page is set up for this installation"));
+    return;
+  }
   const QUrl url = SecureUrl(config_.page_url.toString());
   if (!url.isValid()) {
     FinishPage(false, QStringLiteral("the update address is not an HTTPS address: %1")

@@ -29,6 +29,11 @@ struct WebUpdateConfig {
   int transfer_timeout_ms = 30000;
 };
 
+// Whether `config` names an update page at all. An installation that publishes no updates
+// leaves "Page" empty; an address under a name reserved for examples ("example.com",
+// "*.example", "*.invalid") can never answer and counts as none.
+bool UpdateSourceConfigured(const WebUpdateConfig& config);
+
 // Reads the update page and downloads the new version, over HTTPS only: plain http, a
 // redirect to http and a certificate that does not verify end the request. A download is
 // kept only when its Ed25519 signature from the page verifies; it is written (atomically) to

@@ -82,9 +82,36 @@ void InstallWorkTabs(MainProgram& window) {
   QObject::connect(explorer, &ExplorerTab::folderOpened, labeler,
                    [labeler] { labeler->UpdateTextDraw(); });
   QObject::connect(explorer, &ExplorerTab::folderOpened, tools, &ToolsTab::ResetSort);
+  // The Settings tab names the photo folder: an opened folder shows there at once.
+  QObject::connect(explorer, &ExplorerTab::folderOpened, &window,
+                   [&window] { window.UpdateFrameSummary(); });
   QObject::connect(explorer, &ExplorerTab::photoDescribed, labeler->text_view(),
                    &QWidget::setToolTip);
-  QObject::connect(explorer, &ExplorerTab::photoSelected, tools, &ToolsTab::FNamEditChange);
+  // Each view names its photos by its own numbers; they meet by the photo itself.
+  QObject::connect(explorer, &ExplorerTab::photoSelected, tools, [explorer, tools](int index) {
+    tools->ShowNewNameOf(explorer->PhotoAt(index));
+  });
+  QObject::connect(tools, &ToolsTab::photoChosen, explorer, [explorer](const QString& photo) {
+    const int index = static_cast<int>(explorer->photo_list().items().indexOf(photo));
+    if (index >= 0) explorer->SelectThumbnail(index);
+  });
+
+  // Until the labeler has shown a photo, the frame size turns like the photo it will show (the
+  // current one), so that the edits, the summary and the tools name it the right way round
+  // from start-up on.
+  window.hooks.preview_size = [&window, labeler, explorer] {
+    if (!labeler->preview_size().isEmpty()) return labeler->preview_size();
+    const int current = window.state().selection.current();
+    const std::vector<PhotoFacts>& facts = explorer->photo_facts();
+    return current >= 0 && current < static_cast<int>(facts.size()) ? facts[current].pixels
+                                                                    : QSize();
+  };
+  QObject::connect(explorer, &ExplorerTab::photoSelected, frame, [frame, labeler] {
+    // A manual size typed wrong is reported when the labeler or the user turns to it, not at
+    // every click on a thumbnail.
+    if (labeler->preview_size().isEmpty() && FrameSizeFromEdits(frame->edits()))
+      frame->FillModels();
+  });
 
   // The GPS locator (TForm4): a window of its own that follows the current photo.
   LocatorServices locator_services;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/app_state.h"
+#include "core/folders.h"
 #include "core/language_texts.h"
 #include "core/text_ids.h"
 #include "imaging/file_write.h"
@@ -39,12 +40,11 @@ bool SameFolder(const QString& a, const QString& b) {
 
 std::optional<QString> ChooseOutputFolder(RunKind run, AppState& state, bool warn,
                                           const LanguageTexts& texts, RunQuestions& questions) {
-  if (!state.save_folder.isEmpty() && QFileInfo(state.save_folder).isDir()) {
-    state.last_dialog_folder = state.save_folder;
-  } else {
-    state.last_dialog_folder =
-        run == RunKind::kLabeling ? state.photo_folder : state.folders.my_documents_folder;
-  }
+  // When neither the save folder nor the run's own fallback is there, the photo folder.
+  state.last_dialog_folder = FolderDialogStart(
+      {state.save_folder,
+       run == RunKind::kLabeling ? state.photo_folder : state.folders.my_documents_folder,
+       state.photo_folder});
   const std::optional<QString> chosen = questions.SelectFolder(state.last_dialog_folder);
   if (!chosen || chosen->isEmpty()) return std::nullopt;
   state.last_dialog_folder = *chosen;

@@ -58,8 +58,9 @@ enum class RunKind { kLabeling, kTools };
 
 // Chooses the output folder of a run: sets `state.last_dialog_folder` to the start folder (the
 // save folder when it exists, else the photo folder for labeling and the documents folder for the
-// tools), asks for the folder, stores it as last dialog folder and save folder, and warns when it
-// is the photo folder (with `warn`). Returns the folder, or nothing when the run must not start.
+// tools, and the photo folder when that one is gone too), asks for the folder, stores it as last
+// dialog folder and save folder, and warns when it is the photo folder (with `warn`). Returns the
+// folder, or nothing when the run must not start.
 std::optional<QString> ChooseOutputFolder(RunKind run, AppState& state, bool warn,
                                           const LanguageTexts& texts, RunQuestions& questions);
 

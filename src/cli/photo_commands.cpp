@@ -52,7 +52,10 @@ int ForEachFile(const CliContext& ctx, const QStringList& files,
       ctx.Fail(f, ReasonFor(f, r.error));
       status = kExitSomeFailed;
     } else if (r.trimmed && !ctx.quiet) {
-      *ctx.err << "velmora-cli: " << f << ": partial edge blocks were trimmed\n";
+      const QString what = TrimmedEdgesText(r.trimmed_pixels);
+      *ctx.err << "velmora-cli: " << f << ": "
+               << (what.isEmpty() ? QStringLiteral("partial edge blocks were trimmed") : what)
+               << "\n";
     }
   }
   return status;

@@ -28,6 +28,8 @@ struct AppState {
   QString language_name = QStringLiteral("English");
   bool force_dutch = false;
   bool applying_language = false;
+  // The user was told that no file manager opens folders here: a run says it once a session.
+  bool told_no_file_manager = false;
   QString main_caption = QStringLiteral("Velmora");
 };
 

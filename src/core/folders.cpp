@@ -99,4 +99,11 @@ QString ExistingFolderOr(const QString& path, const QString& fallback) {
   return (!path.isEmpty() && QFileInfo(path).isDir()) ? path : fallback;
 }
 
+QString FolderDialogStart(std::initializer_list<QString> candidates) {
+  for (const QString& folder : candidates) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  }
+  return QDir::homePath();
+}
+
 }  // namespace velmora

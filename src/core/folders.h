@@ -3,6 +3,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 namespace velmora {
 
@@ -48,5 +49,9 @@ bool InstallationComplete(const Folders& folders);
 
 // Returns `path` when it is an existing folder, else `fallback`.
 QString ExistingFolderOr(const QString& path, const QString& fallback);
+
+// Where a folder dialog opens: the first of `candidates` that is an existing folder, else the
+// home folder. A dialog given an empty or vanished folder would open at the file system's root.
+QString FolderDialogStart(std::initializer_list<QString> candidates);
 
 }  // namespace velmora

@@ -51,6 +51,22 @@ OperationResult Done() {
 
 }  // namespace
 
+QString TrimmedEdgesText(QSize trimmed_pixels) {
+  auto pixels = [](int n) {
+    return n == 1 ? QStringLiteral("1 pixel") : QStringLiteral("%1 pixels").arg(n);
+  };
+  QStringList parts;
+  if (trimmed_pixels.width() > 0)
+    parts << pixels(trimmed_pixels.width()) + QStringLiteral(" trimmed at the left edge");
+  if (trimmed_pixels.height() > 0) {
+    parts << (parts.isEmpty() ? pixels(trimmed_pixels.height()) + QStringLiteral(" trimmed")
+                              : QString::number(trimmed_pixels.height())) +
+                 QStringLiteral(" at the top edge");
+  }
+  if (parts.isEmpty()) return {};
+  return parts.join(QStringLiteral(" and ")) + QStringLiteral(" to stay lossless");
+}
+
 int ClockwiseDegrees(RotateCommand command) {
   switch (command) {
     case RotateCommand::k90CW:
@@ -74,6 +90,7 @@ OperationResult RotatePhoto(const QString& path, RotateCommand command, bool los
     OperationResult r = Done();
     r.lossless = true;
     r.trimmed = lr.trimmed;
+    r.trimmed_pixels = lr.trimmed_pixels;
     return r;
   }
   if (!Changeable(path, &refusal, 0)) return refusal;
@@ -157,8 +174,10 @@ OperationResult RemoveExifData(const QString& path) {
   OperationResult refusal;
   if (!Changeable(path, &refusal, 0)) return refusal;
   QString error;
-  if (!RemoveExif(path, InPlaceOptions(), &error)) return Failed(error);
-  return Done();
+  OperationResult r = Done();
+  if (!RemoveExif(path, InPlaceOptions(), &error, &r.trimmed, &r.trimmed_pixels))
+    return Failed(error);
+  return r;
 }
 
 QString MyNewDate(const QDate& date, int hour, int minute, int second) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -19,7 +20,13 @@ struct OperationResult {
   bool written = false;   // the file was changed
   bool lossless = false;  // a rotation went the lossless way
   bool trimmed = false;   // a lossless rotation trimmed partial edge blocks
+  // Columns cut at the left edge (width) and rows at the top edge (height) of the turned photo.
+  QSize trimmed_pixels;
 };
+
+// What a lossless rotation cut off, in the words the window and the command line use:
+// "4 pixels trimmed at the left edge to stay lossless"; empty when nothing was cut.
+QString TrimmedEdgesText(QSize trimmed_pixels);
 
 enum class RotateCommand { k90CW, k90CCW, k180CW };
 
@@ -51,7 +58,8 @@ int UpdateAllThumbnails(const QStringList& paths, int jobs,
 // text with one.
 QString ThumbnailFailuresMessage(const LanguageTexts& texts, int failures);
 
-// Rewrites the photo without its EXIF block; pixels untouched.
+// Rewrites the photo without its EXIF block; pixels untouched, except that a photo stored
+// sideways is first turned upright losslessly (`trimmed` as for a rotation).
 OperationResult RemoveExifData(const QString& path);
 
 // The date dialog's text: the calendar date and the three spin values, "2009:08:01 07:05:30".

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 
 #include "imaging/codec.h"
@@ -183,7 +184,7 @@ JpegOp Compose(JpegOp first, JpegOp second) {
 }
 
 bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimmed, QSize* size,
-                   QString* error) {
+                   QString* error, QSize* cut) {
   tjhandle handle = tjInitTransform();
   if (!handle) {
     *error = QStringLiteral("the JPEG transformer could not start");
@@ -251,6 +252,12 @@ bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimm
   tjDestroy(handle);
   if (trimmed) *trimmed = trim;
   if (size) *size = QSize(new_w, new_h);
+  if (cut) {
+    const bool swaps = op == JpegOp::kTranspose || op == JpegOp::kTransverse ||
+                       op == JpegOp::kRot90 || op == JpegOp::kRot270;
+    const QSize whole = swaps ? QSize(height, width) : QSize(width, height);
+    *cut = QSize(std::max(0, whole.width() - new_w), std::max(0, whole.height() - new_h));
+  }
   return true;
 }
 

@@ -47,8 +47,10 @@ JpegOp OpForOrientation(int orientation);
 JpegOp Compose(JpegOp first, JpegOp second);
 // Transforms JPEG bytes in the DCT domain with all markers copied, trimming partial edge blocks
 // when the size does not allow a perfect transform. False with `error` (a reason, no file name).
+// `cut` (optional) receives the columns and rows trimmed: the source's partial blocks end up at
+// the left and top edges of the result, so that is where they are missing.
 bool TransformJpeg(const QByteArray& in, JpegOp op, QByteArray* out, bool* trimmed, QSize* size,
-                   QString* error);
+                   QString* error, QSize* cut = nullptr);
 
 // After a lossless turn of the pixels in `jpeg`: Orientation 1, the new size, and a thumbnail that
 // shows them, written under the same guard as every in-place edit. Nothing is rewritten when

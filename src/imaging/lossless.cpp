@@ -51,7 +51,8 @@ LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& na
       internal::Compose(internal::OpForOrientation(orientation), RotationOp(quarters));
   QByteArray out;
   QString reason;
-  if (!internal::TransformJpeg(*jpeg, op, &out, &result.trimmed, &result.new_size, &reason)) {
+  if (!internal::TransformJpeg(*jpeg, op, &out, &result.trimmed, &result.new_size, &reason,
+                               &result.trimmed_pixels)) {
     result.error = FailureText(name, reason);
     return result;
   }

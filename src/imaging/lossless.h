@@ -20,6 +20,9 @@ struct LosslessResult {
   // The size did not allow a perfect transform: the partial edge blocks (at most 15 pixels on the
   // right and/or bottom edge of the stored picture) were trimmed.
   bool trimmed = false;
+  // The columns (width) trimmed at the left edge and the rows (height) trimmed at the top edge of
+  // the turned picture, which is stored upright.
+  QSize trimmed_pixels;
   QSize new_size;  // stored size afterwards
   QString error;   // names the file and the reason
 };

@@ -946,10 +946,12 @@ bool ApplyExifTexts(QByteArray* jpeg, const std::vector<std::pair<QString, QStri
       err);
 }
 
-bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error, bool* trimmed) {
+bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error, bool* trimmed,
+                QSize* trimmed_pixels) {
   QString local_error;
   QString* err = error ? error : &local_error;
   if (trimmed) *trimmed = false;
+  if (trimmed_pixels) *trimmed_pixels = QSize(0, 0);
   internal::FileChange change;
   if (!change.Begin(path, err)) return false;
   QByteArray bytes = change.bytes();
@@ -964,7 +966,7 @@ bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* err
     QString reason;
     bool cut = false;
     if (!internal::TransformJpeg(bytes, internal::OpForOrientation(orientation), &upright, &cut,
-                                 nullptr, &reason)) {
+                                 nullptr, &reason, trimmed_pixels)) {
       *err = FailureText(path, reason);
       return false;
     }

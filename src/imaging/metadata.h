@@ -169,9 +169,10 @@ QImage MakeExifThumbnailPicture(const QImage& picture);
 // Rewrites the JPEG file without its EXIF block (XMP, IPTC and comments stay). A photo stored
 // sideways with an Orientation tag is first turned upright losslessly, since without the tag
 // every viewer would show it sideways; `*trimmed` (optional) tells whether partial edge blocks
-// had to be cut for that.
+// had to be cut for that, and `*trimmed_pixels` (optional) how many columns at the left edge
+// (width) and rows at the top edge (height) of the upright picture went.
 bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* error,
-                bool* trimmed = nullptr);
+                bool* trimmed = nullptr, QSize* trimmed_pixels = nullptr);
 
 // How a source photo's metadata is carried into a newly written picture.
 struct CopyMetadataOptions {

@@ -160,6 +160,53 @@ TEST(RunControllerTest, TheEndMessageSaysWhatTheRunDidInTheWindowsLanguage) {
   EXPECT_EQ(failed, QList<bool>{false});
 }
 
+TEST(RunControllerTest, AnOutputFolderNothingCanOpenIsToldOnceASession) {
+  QWidget window;
+  AppState state;
+  RunTimeDialogs dialogs(&window, state.keep_running);
+  dialogs.SetDialogTexts(DialogTexts());
+  QStringList shown, opened;
+  bool opens = false;
+  SetUrlOpener([&](const QUrl& url) {
+    opened << url.toLocalFile();
+    return opens;
+  });
+  RunRequest request;
+  request.save_folder = "/photos/framed";
+  auto run = [&](bool stop = false) {
+    RunController runs(&window, dialogs, state);
+    runs.show_message = [&](const QString& text, bool failed) {
+      EXPECT_FALSE(failed);
+      shown << text;
+    };
+    QSignalSpy finished(&runs, &RunController::finished);
+    BatchSummary summary;
+    summary.written = 1;
+    summary.stopped = stop;
+    ASSERT_TRUE(runs.Start(request, [&](RunReporter&) { return summary; }));
+    ASSERT_TRUE(finished.wait(10000));
+  };
+  run();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(
+      shown[0].startsWith("The output folder /photos/framed was not opened: no file "
+                          "manager on this system opens folders."))
+      << shown[0].toStdString();
+  // Tried again after the next run, but not said again.
+  run();
+  EXPECT_EQ(opened, (QStringList{"/photos/framed", "/photos/framed"}));
+  EXPECT_EQ(shown.size(), 1);
+  // A stopped run opens nothing; a file manager that opens it says nothing.
+  run(true);
+  EXPECT_EQ(opened.size(), 2);
+  state.told_no_file_manager = false;
+  opens = true;
+  run();
+  EXPECT_EQ(opened.size(), 3);
+  EXPECT_EQ(shown.size(), 1);
+  SetUrlOpener({});
+}
+
 TEST_F(DialogsTest, TheInformationBoxGrowsADotEverySecond) {
   InfoBox* box = dialogs_.ShowInfoBox("Sorting...", InfoBoxWidth("Sorting", 50), 55);
   EXPECT_EQ(box->windowTitle(), "Information");

@@ -119,8 +119,8 @@ TEST_F(ShellTest, TheStoredThirdModelComesBackWithItsSizeBeforeAnythingIsDrawn) 
   EXPECT_EQ(Find<QLabel>("ModelLbl")->text(), "A3");
   EXPECT_EQ(Find<QLabel>("MySizeLbl")->text(), "Screen size:");
   EXPECT_EQ(bound_boxes, 0);  // nothing drawn while starting
-  EXPECT_EQ(state_.selection.frame_size(),
-            QSize(800, 600));  // FrameSize waits for the first bound box
+  // FrameSize is the stored frame's from start-up on, before any bound box is drawn.
+  EXPECT_EQ(state_.selection.frame_size(), QSize(1920, 1080));
 
   // Choosing a model afterwards runs the whole update.
   Find<QComboBox>("ModelBox")->setCurrentIndex(0);
@@ -137,6 +137,7 @@ TEST_F(ShellTest, AStoredManualSizeFillsTheEdits) {
   EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "480");
   EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "234");
   EXPECT_EQ(Find<QLabel>("SizeLbl")->text(), "480 x 234 pix");
+  EXPECT_EQ(state_.selection.frame_size(), QSize(480, 234));
 }
 
 TEST_F(ShellTest, ClampedValuesAreShownAndWrittenBack) {

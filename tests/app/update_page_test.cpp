@@ -136,10 +136,27 @@ TEST(UpdateSignatureTest, ThePublicKeySettingTakesEitherFormAndRejectsTheRest) {
   EXPECT_EQ(error, "the public key is not an Ed25519 key");
 }
 
-TEST(UpdateSignatureTest, TheShippedSettingHoldsAnHttpsPageAndAValidKey) {
-  const IniFile ini(test::SourceData("Settings/Update.ini"));
-  EXPECT_TRUE(SecureUrl(ini.ReadString("Update", "Page", "")).isValid());
-  EXPECT_TRUE(ParseEd25519PublicKey(ini.ReadString("Update", "Public key", "")).has_value());
+TEST(UpdateSignatureTest, TheShippedSettingNamesNoUpdatePage) {
+  // A placeholder address would send every check to a network error.
+  Folders folders;
+  folders.installation_data_folder = test::SourceData("");
+  EXPECT_FALSE(UpdateSourceConfigured(MainProgram::ReadUpdateConfig(folders)));
+
+  const std::pair<const char*, bool> pages[] = {
+      {"", false},
+      {"https://velmora.tarrow.example/update/velmora.htm", false},
+      {"https://www.example.com/u.htm", false},
+      {"https://example.org/u.htm", false},
+      {"https://updates.invalid/u.htm", false},
+      {"https://127.0.0.1:8443/update.htm", true},
+      {"https://downloads.tarrow.org/velmora.htm", true},
+      {"http://downloads.tarrow.org/velmora.htm", true},  // named, and refused when read
+  };
+  for (const auto& [page, configured] : pages) {
+    WebUpdateConfig config;
+    config.page_url = QUrl(QString::fromLatin1(page));
+    EXPECT_EQ(UpdateSourceConfigured(config), configured) << page;
+  }
 }
 
 }  // namespace

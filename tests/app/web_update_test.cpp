@@ -2,10 +2,12 @@
 // update window's texts, the signed download, and every refusal.
 #include "app/web_update.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "core/ui/run_time_dialogs.h"
 #include "shell_fixture.h"
@@ -134,6 +136,29 @@ TEST_F(WebUpdateTest, ANewerVersionIsDownloadedCheckedSavedAndOpened) {
   Window()->second_button->click();
   EXPECT_FALSE(state_.keep_running);
   EXPECT_FALSE(Window()->isVisible());
+}
+
+TEST_F(WebUpdateTest, WithoutAnUpdatePageTheMenuItemSaysSoAndAsksNoServer) {
+  // The update settings as shipped.
+  const QString shipped = install_.filePath("Settings/Update.ini");
+  ASSERT_TRUE(QDir().mkpath(install_.filePath("Settings")));
+  ASSERT_TRUE(QFile::copy(test::SourceData("Settings/Update.ini"), shipped));
+  window().web_update()->set_config(MainProgram::ReadUpdateConfig(state_.folders));
+  Find<QAction>("Checkforupdate1")->trigger();
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].startsWith("No update source is set up for this installation"))
+      << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(shipped));
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_FALSE(window().web_update()->busy());
+  EXPECT_TRUE(server_->requests().isEmpty());
+
+  // Asked directly, the web update says the same instead of trying the network.
+  QSignalSpy read(window().web_update(), &WebUpdate::AfterGetInfo);
+  window().web_update()->GetInfo();
+  ASSERT_EQ(read.size(), 1);
+  EXPECT_FALSE(read[0][0].toBool());
+  EXPECT_EQ(read[0][1].toString(), "no update page is set up for this installation");
 }
 
 TEST_F(WebUpdateTest, TheSameOrAnOlderVersionOffersNothing) {

@@ -55,6 +55,17 @@ TEST_F(ChooseOutputFolderTest, StartsAtSaveFolderElseByRun) {
   ASSERT_TRUE(ChooseOutputFolder(RunKind::kLabeling, state_, true, texts_, q));
   EXPECT_EQ(q.dialog_start, photos_);
   EXPECT_TRUE(q.asked.empty());
+
+  // Neither the save folder nor the documents folder is there: the photo folder, never the
+  // file system's root.
+  state_.save_folder.clear();
+  ASSERT_TRUE(QDir(docs_).removeRecursively());
+  ASSERT_TRUE(ChooseOutputFolder(RunKind::kTools, state_, false, texts_, q));
+  EXPECT_EQ(q.dialog_start, photos_);
+  state_.save_folder.clear();
+  state_.photo_folder = dir_.filePath(QStringLiteral("gone too"));
+  ASSERT_TRUE(ChooseOutputFolder(RunKind::kTools, state_, false, texts_, q));
+  EXPECT_EQ(q.dialog_start, QDir::homePath());
 }
 
 TEST_F(ChooseOutputFolderTest, CancelLeavesTheSaveFolder) {

@@ -86,6 +86,23 @@ TEST(PhotoOperationsTest, LosslessRotationMatchesJpegtran) {
             theirs.convertToFormat(QImage::Format_RGB32));
 }
 
+TEST(PhotoOperationsTest, ATrimmedTurnSaysHowManyPixelsWentAtWhichEdge) {
+  const std::pair<QSize, QString> cases[] = {
+      {{0, 0}, ""},
+      {{4, 0}, "4 pixels trimmed at the left edge to stay lossless"},
+      {{0, 1}, "1 pixel trimmed at the top edge to stay lossless"},
+      {{4, 11}, "4 pixels trimmed at the left edge and 11 at the top edge to stay lossless"}};
+  for (const auto& [cut, text] : cases) EXPECT_EQ(TrimmedEdgesText(cut), text);
+
+  QTemporaryDir dir;
+  const QString path = test::MakePhoto(dir.filePath("p.jpg"), {100, 68});
+  const OperationResult r = RotatePhoto(path, RotateCommand::k90CW, true);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_TRUE(r.trimmed);
+  EXPECT_EQ(r.trimmed_pixels, QSize(4, 0));
+  EXPECT_EQ(DecodeImage(path).image.size(), QSize(64, 100));
+}
+
 TEST(PhotoOperationsTest, DateChangeKeepsImageBytesAndFileTime) {
   QTemporaryDir dir;
   QString path = test::MakePhoto(dir.filePath("p.jpg"), {64, 48});

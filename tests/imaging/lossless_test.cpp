@@ -53,11 +53,14 @@ TEST_F(LosslessTest, EqualsJpegtranWithAllMarkers) {
     QSize size;
     int degrees;
     bool trimmed;
+    QSize cut;  // columns cut at the left, rows at the top of the turned picture
   };
   // 4:2:0 blocks are 16 x 16: 100 x 75 is ragged on both edges, 96 x 75 only at the bottom.
-  const Case cases[] = {{{64, 48}, 90, false}, {{64, 48}, 180, false}, {{64, 48}, 270, false},
-                        {{100, 75}, 90, true}, {{100, 75}, 180, true}, {{100, 75}, 270, true},
-                        {{96, 75}, 90, true},  {{96, 75}, 270, false}, {{96, 75}, 180, true}};
+  const Case cases[] = {{{64, 48}, 90, false, {0, 0}},   {{64, 48}, 180, false, {0, 0}},
+                        {{64, 48}, 270, false, {0, 0}},  {{100, 75}, 90, true, {11, 0}},
+                        {{100, 75}, 180, true, {4, 11}}, {{100, 75}, 270, true, {0, 4}},
+                        {{96, 75}, 90, true, {11, 0}},   {{96, 75}, 270, false, {0, 0}},
+                        {{96, 75}, 180, true, {0, 11}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.size.width() << "x" << c.size.height() << " " << c.degrees);
@@ -71,13 +74,24 @@ TEST_F(LosslessTest, EqualsJpegtranWithAllMarkers) {
                reference, source},
               &exit_code);
     ASSERT_EQ(exit_code, 0);
+    const QImage before = DecodeStored(source);
     const LosslessResult r = LosslessRotateJpeg(source, c.degrees);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.trimmed, c.trimmed);
+    EXPECT_EQ(r.trimmed_pixels, c.cut);
     const QImage ours = DecodeStored(source);
     const QImage theirs = DecodeStored(reference);
     EXPECT_EQ(r.new_size, theirs.size());
     EXPECT_EQ(MaxDifference(ours, theirs), 0);
+    if (c.trimmed) {
+      // The strips missing are the left and top ones of the turned picture, as the window says.
+      const QImage whole = Rotate90(before, c.degrees);
+      const double kept = test::MeanDifference(
+          ours, whole.copy(QRect(QPoint(c.cut.width(), c.cut.height()), r.new_size)));
+      const double shifted = test::MeanDifference(ours, whole.copy(QRect({0, 0}, r.new_size)));
+      EXPECT_LT(kept, 3);
+      EXPECT_GT(shifted, kept + 3);
+    }
     EXPECT_EQ(test::ExifTool(source, "Comment"), "kept by every transform");
     EXPECT_EQ(test::ExifTool(source, "Make"), "Nikon");
     EXPECT_EQ(test::ExifTool(source, "ExifImageWidth").toInt(), r.new_size.width());

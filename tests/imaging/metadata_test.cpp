@@ -412,6 +412,18 @@ TEST_F(MetadataTest, RemoveExifKeepsThePictureUpright) {
   EXPECT_EQ(r.image.size(), QSize(64, 48));
   EXPECT_LT(test::MeanDifference(r.image, upright), 4.0);
 
+  // Upright 100 x 68: the partial blocks turned to the left edge are cut, and counted.
+  const QString ragged = test::WriteJpeg(Path("ragged.jpg"), Rotate90(MakePicture(100, 68), 270),
+                                         95, [](Exiv2::ExifData& exif) {
+                                           CameraExif(exif);
+                                           exif["Exif.Image.Orientation"] = uint16_t(6);
+                                         });
+  QSize cut;
+  ASSERT_TRUE(RemoveExif(ragged, {}, &error, &trimmed, &cut)) << error.toStdString();
+  EXPECT_TRUE(trimmed);
+  EXPECT_EQ(cut, QSize(4, 0));
+  EXPECT_EQ(DecodeImage(ragged).image.size(), QSize(96, 68));
+
   const QString plain = CameraPhoto("plain.jpg");
   const QByteArray before = test::ReadFile(plain);
   ASSERT_TRUE(RemoveExif(plain, {}, &error));

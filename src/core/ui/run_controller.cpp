@@ -1,5 +1,6 @@
 #include "core/ui/run_controller.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
@@ -149,9 +150,26 @@ void RunController::Finish() {
       !text.isEmpty() && show_message) {
     show_message(text, !failures_.isEmpty());
   }
-  if (!stopped && request_.open_folder) OpenUrl(QUrl::fromLocalFile(request_.save_folder));
+  if (!stopped && request_.open_folder) OpenOutputFolder();
   keep_running_ = true;
   Q_EMIT finished(summary_, stopped);
+}
+
+void RunController::OpenOutputFolder() {
+  if (OpenUrl(QUrl::fromLocalFile(request_.save_folder)) || state_.told_no_file_manager) return;
+  // Without a file manager registered for folders the open fails on every run; saying so after
+  // each one would nag.
+  state_.told_no_file_manager = true;
+  if (show_message) show_message(NoFileManagerText(request_.save_folder), false);
+}
+
+QString RunController::NoFileManagerText(const QString& folder) {
+  return QStringLiteral(
+             "The output folder %1 was not opened: no file manager on this system opens "
+             "folders.\nThe photos are there; open the folder yourself, or turn off \"Open the "
+             "folder upon task completion\" on the Settings tab. This is not said again until "
+             "the program is started anew.")
+      .arg(QDir::toNativeSeparators(folder));
 }
 
 }  // namespace velmora

@@ -81,6 +81,8 @@ class RunController : public QObject {
   // photo written under its own name.
   static QString EndMessage(const BatchSummary& summary, const SummaryWords& words,
                             const QStringList& failures);
+  // What a run says, once a session, when nothing could open its output folder.
+  static QString NoFileManagerText(const QString& folder);
 
  Q_SIGNALS:
   // The run's estimate of the seconds left, as each photo is done (0 at the start).
@@ -90,6 +92,8 @@ class RunController : public QObject {
  private:
   class Reporter;
   void Finish();
+  // Opens the save folder; tells the user, once a session, when nothing could.
+  void OpenOutputFolder();
 
   QWidget* window_;
   RunTimeDialogs& dialogs_;

@@ -24,6 +24,23 @@
 #include "imaging/codec.h"
 
 namespace velmora {
+namespace {
+
+// A lossless turn that had to cut the photo's edge: it lost pixels for good, so this is said
+// even with the warnings off.
+void TellTrimmed(QWidget* parent, const QString& path, const OperationResult& r) {
+  if (!r.trimmed) return;
+  const QString what = TrimmedEdgesText(r.trimmed_pixels);
+  ShowMessage(parent,
+              QFileInfo(path).fileName() + QStringLiteral(": ") +
+                  (what.isEmpty() ? QStringLiteral("partial edge blocks were trimmed to stay "
+                                                   "lossless")
+                                  : what) +
+                  QLatin1Char('.'),
+              MessageType::kInformation, MessageButtons::kOk);
+}
+
+}  // namespace
 
 // Runs `work` on a worker of the operation pool and `done` with its result on the window
 // thread.
@@ -203,10 +220,13 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
                                MessageType::kError, MessageButtons::kOk);
                    return;
                  }
-                 if (PhotoAt(index) != path) return;  // the list changed meanwhile
-                 if (index == state_.selection.labeler_photo())
-                   state_.selection.ForgetLabelerPhoto();
-                 ReloadThumbnail(index);
+                 const bool listed = PhotoAt(index) == path;  // the list may have changed
+                 if (listed) {
+                   if (index == state_.selection.labeler_photo())
+                     state_.selection.ForgetLabelerPhoto();
+                   ReloadThumbnail(index);
+                 }
+                 TellTrimmed(this, path, r);
                });
 }
 
@@ -331,6 +351,7 @@ void ExplorerTab::RemoveEXIFData(bool from_preview) {
                  }
                  // The lines on show stay; what the program knows of the photo follows it.
                  if (PhotoAt(index) == path) RefreshFacts(index);
+                 TellTrimmed(this, path, r);
                });
 }
 

@@ -16,6 +16,7 @@
 #include "app/shell_hooks.h"
 #include "core/app_state.h"
 #include "core/dates.h"
+#include "core/folders.h"
 #include "core/language_texts.h"
 #include "core/text_ids.h"
 #include "core/ui/message_box.h"
@@ -136,11 +137,14 @@ void ExplorerTab::InstallHooks(ShellHooks& hooks) {
 
 void ExplorerTab::OpenFolder(bool add) {
   if (!state_.startup_complete) return;
+  // The folder last chosen here; before the first choice, or once it is gone, the photo folder.
+  const QString start = FolderDialogStart(
+      {state_.last_dialog_folder, state_.photo_folder, state_.folders.my_documents_folder});
   QString chosen;
   if (choose_folder) {
-    chosen = choose_folder(state_.last_dialog_folder);
+    chosen = choose_folder(start);
   } else {
-    sel_dir_dlg_->setDirectory(state_.last_dialog_folder);
+    sel_dir_dlg_->setDirectory(start);
     if (sel_dir_dlg_->exec() == QDialog::Accepted && !sel_dir_dlg_->selectedFiles().isEmpty()) {
       chosen = sel_dir_dlg_->selectedFiles().constFirst();
     }

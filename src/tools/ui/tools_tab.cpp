@@ -331,8 +331,15 @@ QString ToolsTab::LabelDateText(DayNumber date) const {
   return FormatLabelDate(date, services_.date_format(), QLocale());
 }
 
+void ToolsTab::ShowNewNameOf(const QString& photo) {
+  name_photo_ = photo;
+  FNamEditChange();
+}
+
 void ToolsTab::FNamEditChange() {
-  const QString path = view_->PhotoAt(state_.selection.current());
+  // The photo itself, not an index: the tools view may be filtered or sorted apart from the
+  // explorer's list, and the same number there names another photo.
+  const QString& path = name_photo_;
   if (path.isEmpty()) {
     new_name_label_->setText(texts_.Text(text::kNewName) + QStringLiteral(": "));
     return;
@@ -347,8 +354,9 @@ void ToolsTab::FNamEditChange() {
 
 void ToolsTab::ToolsViewImageSelect(int index) {
   if (index < 0 || index >= view_->Count()) return;
-  state_.selection.SetCurrent(index);
-  FNamEditChange();
+  const QString photo = view_->PhotoAt(index);
+  ShowNewNameOf(photo);
+  Q_EMIT photoChosen(photo);
 }
 
 void ToolsTab::ToolViewOrientationSelect() {

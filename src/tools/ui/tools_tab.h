@@ -68,11 +68,15 @@ class ToolsTab : public QWidget {
   void ToolViewOrientationSelect();
   // SortToolsView: by the menu item's key.
   void SortToolsView(ToolsSortKey key);
-  // FNamEditChange: the new name of the current photo under the rename pattern.
+  // FNamEditChange: the new name under the rename pattern of the photo last chosen in the
+  // tools view or the explorer.
   void FNamEditChange();
+  // The explorer made `photo` current: the name preview shows its new name.
+  void ShowNewNameOf(const QString& photo);
   // After a folder is opened the sort menu shows "Name" again.
   void ResetSort();
-  // ToolsViewImageSelect: thumbnail `index` becomes CurrentPhoto.
+  // ToolsViewImageSelect: the name preview shows thumbnail `index`, which photoChosen offers
+  // to the rest of the window as the current photo.
   void ToolsViewImageSelect(int index);
 
   // The choices of the crop and resize groups as the controls hold them (the resize edits
@@ -91,6 +95,8 @@ class ToolsTab : public QWidget {
  Q_SIGNALS:
   // A run ended (also when stopped); the output folder has been opened if asked for.
   void runFinished();
+  // A thumbnail of the tools view was selected: `photo` is to become the current photo.
+  void photoChosen(const QString& photo);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -119,6 +125,7 @@ class ToolsTab : public QWidget {
   std::unique_ptr<RunController> runs_;
   ToolsRunReport last_report_;
   quint64 filter_generation_ = 0;  // a newer filter choice wins over a slower earlier one
+  QString name_photo_;             // the photo whose new name the rename group shows
 
   QWidget* panel15_ = nullptr;
   ToolsView* view_ = nullptr;

@@ -278,6 +278,33 @@ TEST_F(ExplorerTabTest, RotateFromThePopupMenuActsOnTheHoveredPhoto) {
   EXPECT_EQ(test::ReadFile(b), before);
 }
 
+TEST_F(ExplorerTabTest, TheFolderDialogStartsAtTheLastChoiceElseAtThePhotoFolder) {
+  QStringList starts;
+  tab_->choose_folder = [&](const QString& start) {
+    starts << start;
+    return chosen_;
+  };
+  state_.photo_folder = dir_.path();
+  QTemporaryDir other;
+  const QString gone = other.filePath("gone");
+  ASSERT_TRUE(QDir().mkpath(gone));
+  Open(other.path());  // nothing chosen yet in this session
+  Open(gone);
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  state_.photo_folder = dir_.path();
+  Open(dir_.path(), true);  // the folder chosen last has gone since
+  EXPECT_EQ(starts, (QStringList{dir_.path(), other.path(), dir_.path()}));
+}
+
+TEST_F(ExplorerTabTest, ALosslessTurnThatTrimsTheEdgeSaysSoInTheWindow) {
+  Photo("a.jpg", "2009:08:01 10:00:00", {100, 68});
+  Open(dir_.path());
+  PopupCommand(0, "Rotate90CW");
+  WaitForOperation();
+  EXPECT_EQ(tab_->photo_facts()[0].pixels, QSize(64, 100));
+  EXPECT_EQ(messages_, QStringList{"a.jpg: 4 pixels trimmed at the left edge to stay lossless."});
+}
+
 TEST_F(ExplorerTabTest, AddFolderAppendsAndSummarisesAll) {
   QTemporaryDir other;
   for (int i = 0; i < 5; ++i) Photo(QStringLiteral("a%1.jpg").arg(i), "2009:08:01 10:00:00");

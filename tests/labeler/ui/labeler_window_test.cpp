@@ -2,11 +2,13 @@
 // change and a labeling run, wired as the program wires them.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -139,6 +141,81 @@ TEST_F(LabelerWindowTest, FromStartUpThroughThePreviewToTheLabeledFiles) {
   EXPECT_TRUE(window_->findChild<QPlainTextEdit*>("Dump")->toPlainText().isEmpty());
   // The end message names the photo left out, and why.
   EXPECT_EQ(messages_, QStringList{"2 written, 1 skipped (1 other orientation), 0 failed"});
+}
+
+TEST_F(LabelerWindowTest, TheStoredFrameSizeHoldsFromStartUpWithoutVisitingATab) {
+  test::WriteFile(state_.folders.CatalogueFile(),
+                  "[Make]\n1=Generic\n[Generic]\n1=Wide:800x480\n2=7 inch (1024x600):1024x600\n");
+  Settings("Model=1\n");
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  window_->show();
+  auto* explorer = window_->findChild<ExplorerTab*>();
+  auto* tools = window_->findChild<ToolsTab*>();
+  QTRY_VERIFY_WITH_TIMEOUT(state_.selection.last_index() == 2 && !explorer->loading(), 10000);
+  EXPECT_EQ(state_.selection.frame_size(), QSize(1024, 600));
+  // Turned like the first photo, a landscape one, though the labeler has shown nothing yet.
+  QTRY_COMPARE_WITH_TIMEOUT(window_->findChild<QLineEdit*>("Edit1")->text(), QString("1024"), 5000);
+  EXPECT_EQ(window_->findChild<QLineEdit*>("Edit2")->text(), "600");
+  EXPECT_EQ(window_->findChild<QLabel*>("SizeLbl")->text(), "1024 x 600 pix");
+  auto* match = window_->findChild<QAbstractButton*>("Res_4");
+  EXPECT_EQ(match->text(), " Match with the selected Picture Frame (1024 x 600)");
+  // Texts loaded again keep the size in the caption.
+  window_->SelectLanguage(0);
+  EXPECT_EQ(match->text(), " Match with the selected Picture Frame (1024 x 600)");
+
+  // Tools > Match with the selected picture frame writes the stored frame's size.
+  match->click();
+  QSignalSpy finished(tools, &ToolsTab::runFinished);
+  tools->ProcessImages(false);
+  ASSERT_TRUE(finished.wait(20000));
+  const QStringList written = QDir(out_).entryList(QDir::Files);
+  ASSERT_EQ(written.size(), 3);
+  for (const QString& name : written) {
+    const QSize expected = name.startsWith('b') ? QSize(600, 1024) : QSize(1024, 600);
+    EXPECT_EQ(ReadImageSize(out_ + "/" + name), expected) << name.toStdString();
+  }
+}
+
+TEST_F(LabelerWindowTest, AnOpenedFolderIsNamedOnTheSettingsTabAtOnce) {
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  auto* explorer = window_->findChild<ExplorerTab*>();
+  QTRY_VERIFY_WITH_TIMEOUT(!explorer->loading(), 10000);
+  auto* start_folder = window_->findChild<QLabel*>("MyFolderLbl");
+  EXPECT_EQ(start_folder->text(), data_.filePath("photos"));
+  explorer->choose_folder = [this](const QString&) { return out_; };
+  QSignalSpy opened(explorer, &ExplorerTab::folderOpened);
+  window_->findChild<QAction*>("Openfolder1")->trigger();
+  ASSERT_TRUE(opened.count() > 0 || opened.wait(10000));
+  EXPECT_EQ(start_folder->text(), out_);
+}
+
+TEST_F(LabelerWindowTest, TheRenamePreviewNamesThePhotoChosenNotItsNumber) {
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  window_->show();
+  auto* explorer = window_->findChild<ExplorerTab*>();
+  auto* tools = window_->findChild<ToolsTab*>();
+  QTRY_VERIFY_WITH_TIMEOUT(state_.selection.last_index() == 2 && !explorer->loading(), 10000);
+  auto* new_name = window_->findChild<QLabel*>("NewFileNameLbl");
+  EXPECT_TRUE(new_name->text().endsWith("(a).jpg")) << new_name->text().toStdString();
+
+  // Portrait photos only: the tools view holds b.jpg alone, the explorer's photo 1.
+  window_->findChild<QRadioButton*>("RadioButton3")->click();
+  QTRY_COMPARE_WITH_TIMEOUT(tools->view()->Count(), 1, 10000);
+  tools->view()->selectionModel()->setCurrentIndex(tools->view()->model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+  EXPECT_TRUE(new_name->text().endsWith("(b).jpg")) << new_name->text().toStdString();
+  EXPECT_EQ(state_.selection.current(), 1);  // the same photo became the current one
+
+  // The explorer makes c.jpg, its photo 2, current: the preview names c.jpg, although the
+  // tools view has no third photo.
+  explorer->SelectThumbnail(2);
+  EXPECT_TRUE(new_name->text().endsWith("(c).jpg")) << new_name->text().toStdString();
 }
 
 TEST_F(LabelerWindowTest, RolledUpPanelsAreKeptAndTheirColumnClosesUp) {
