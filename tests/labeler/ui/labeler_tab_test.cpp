@@ -439,6 +439,37 @@ TEST_F(LabelerTabTest, LabelingRunFromTheButtonToTheFiles) {
   EXPECT_EQ(finished.count(), 2);
 }
 
+TEST_F(LabelerTabTest, ALargerWindowShowsThePreviewLargerAndWritesTheSamePhoto) {
+  List({Photo("a.jpg", {1600, 1200})});
+  LabelerTab& tab = Tab();  // the tab at the window's least size
+  QSignalSpy finished(&tab, &LabelerTab::labelingFinished);
+  ASSERT_TRUE(tab.PreparePreview());
+  EXPECT_EQ(Find<QWidget>("LabelPanel")->size(), QSize(570, 428));
+  const QPointF small_place = tab.label_position();
+  Find<QPushButton>("SaveLPBtn")->click();
+  ASSERT_TRUE(finished.wait(20000));
+  const QString small_output = dir_.filePath("small.jpg");
+  ASSERT_TRUE(QFile::rename(out_ + "/a_Framed.jpg", small_output));
+
+  // Maximised on a large screen: the panel grows with the window, the label keeps its place
+  // on the photo, also when the preview is made again at this size.
+  tab.resize(1600, 1000);
+  QApplication::processEvents();
+  EXPECT_GT(Find<QWidget>("LabelPanel")->width(), 1200);
+  EXPECT_GT(tab.view_scale(), 1.4f);
+  EXPECT_EQ(tab.label_position(), small_place);
+  state_.selection.MarkLabelerStale();
+  ASSERT_TRUE(tab.PreparePreview());
+  EXPECT_EQ(tab.label_position(), small_place);
+  Find<QPushButton>("SaveLPBtn")->click();
+  ASSERT_TRUE(finished.wait(20000));
+
+  const DecodeResult small = DecodeImage(small_output, {});
+  const DecodeResult large = DecodeImage(out_ + "/a_Framed.jpg", {});
+  ASSERT_TRUE(small.ok() && large.ok());
+  EXPECT_EQ(large.image, small.image);
+}
+
 TEST_F(LabelerTabTest, StopEndsTheRunAndLeavesTheFolderClosed) {
   QStringList paths;
   for (int i = 0; i < 16; ++i)
