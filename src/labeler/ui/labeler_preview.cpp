@@ -144,7 +144,13 @@ QPointF LabelerTab::DefaultPosition() const {
 
 void LabelerTab::MoveLabelToDefault() {
   label_position_ = DefaultPosition();
-  text_view_->MoveLabel(label_position_);
+  // A new place may call for other automatic colours; otherwise the layer only moves.
+  if (style_.auto_colors && CanRedrawLabel(state_.selection.last_index(), state_.startup_complete,
+                                           state_.applying_language)) {
+    DrawLabelHere();
+  } else {
+    text_view_->MoveLabel(label_position_);
+  }
 }
 
 void LabelerTab::SetAlignment(AlignButton button) {

@@ -156,7 +156,12 @@ void LabelerTab::BuildControls() {
   panel_layout->addWidget(text_view_);
   connect(text_view_, &TextView::mousePressed, this, &LabelerTab::BeginDrag);
   connect(text_view_, &TextView::mouseMoved, this, &LabelerTab::Drag);
-  connect(text_view_, &TextView::mouseReleased, this, [this] { EndLabelDrag(drag_); });
+  connect(text_view_, &TextView::mouseReleased, this, [this] {
+    const bool moved = drag_.dragging;
+    EndLabelDrag(drag_);
+    // Automatic colours follow the photo under the label's new place.
+    if (moved && style_.auto_colors) DrawLabelHere();
+  });
 
   this_only_box_ = new QCheckBox(QStringLiteral("This picture only"), panel6_);
   this_only_box_->setObjectName(QStringLiteral("CheckBox2"));
@@ -556,6 +561,10 @@ void LabelerTab::UpdateTextDraw(LabelRedrawSource source) {
   if (RedrawMovesLabel(source)) {
     label_position_ = DefaultPosition();
   }
+  DrawLabelHere();
+}
+
+void LabelerTab::DrawLabelHere() {
   // Automatic colours as the run will choose them, from the preview photo under the label.
   const QFont font = LabelFont(style_, style_.font_size);
   const QRect cell(label_position_.toPoint(),

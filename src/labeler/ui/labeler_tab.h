@@ -162,6 +162,8 @@ class LabelerTab : public QWidget {
   FrameEdits CurrentFrameEdits() const;
   int LabelTextWidthWithBlank() const;
   QPointF DefaultPosition() const;
+  // Draws the label layer of the current text at the label's place.
+  void DrawLabelHere();
   void FinishLabeling();
   RunTimeDialogs& Dialogs();
   RunController& Runs();
