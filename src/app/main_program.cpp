@@ -248,8 +248,11 @@ void MainProgram::BuildStatusBar() {
   connect(timer1_, &QTimer::timeout, this, &MainProgram::ShowDateTime);
   timer1_->start();
 
-  // The client area (tabs and status bar) is 917 x 558; the menu bar comes on top of it.
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  // The client area (tabs and status bar) is 917 x 558 at first and at least; the menu bar
+  // comes on top of it. The tabs lay themselves out for any larger size (maximised).
+  const QSize design(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  setMinimumSize(design);
+  resize(design);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -290,6 +293,9 @@ void MainProgram::LoadLanguage() {
   // the summary's captions are in the new language.
   Run(hooks.show_frame_size, state_.selection.frame_size());
   UpdateFrameSummary();
+  // The new pre- and post-text reached the labeler while its redraws were held back: the
+  // preview shows the label the run will write. (Start-up draws it at its own step.)
+  if (state_.startup_complete) Run(hooks.draw_label_preview);
 }
 
 void MainProgram::ApplyTexts(const QString& form, QWidget* root) {

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <algorithm>
 
 #include "app/app_icon.h"
 
@@ -13,6 +15,8 @@ namespace velmora {
 namespace {
 
 constexpr QPoint kWisselPlace(155, 168);
+constexpr QSize kDesignPage(800, 520);
+constexpr QSize kFramePictureSize(420, 400);
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -20,12 +24,14 @@ W* Named(W* widget, const char* name) {
   return widget;
 }
 
-// A digital picture frame on its stand, drawn around the place of Wissel32.
-QPixmap FrameDevice(QSize size, QRect screen) {
-  QPixmap pixmap(size);
+// A digital picture frame on its stand, drawn around the place of Wissel32 (design pixels),
+// `scale` times the design's size.
+QPixmap FrameDevice(QSize size, QRect screen, double scale) {
+  QPixmap pixmap(size * scale);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
   const QRectF body = QRectF(screen).adjusted(-30, -28, 30, 28);
   // Stand behind the frame.
   QPainterPath stand;
@@ -78,11 +84,11 @@ StartPage::StartPage(AppState& state, QWidget* parent) : QWidget(parent), state_
 
   const QRect screen(kWisselPlace, kFrontPictureSize);
   frame_picture_ = Named(new QLabel(this), "FramePicture");
-  frame_picture_->setGeometry(0, 0, 420, 400);
-  frame_picture_->setPixmap(FrameDevice(frame_picture_->size(), screen));
+  frame_picture_->setGeometry(QRect(QPoint(0, 0), kFramePictureSize));
+  frame_picture_->setPixmap(FrameDevice(kFramePictureSize, screen, 1));
   wissel_ = Named(new QLabel(this), "Wissel32");
   wissel_->setGeometry(screen);
-  wissel_->setScaledContents(false);
+  wissel_->setScaledContents(true);  // the examples fill the frame's screen at any scale
 
   const int x = 430, w = 340;
   Text(this, "Label36", "Get the most from your picture frame", QPoint(x, 22), w, 3, true);
@@ -106,11 +112,44 @@ StartPage::StartPage(AppState& state, QWidget* parent) : QWidget(parent), state_
   for (QLabel* strip : strips_) {
     strip->setCursor(Qt::PointingHandCursor);
     strip->setMouseTracking(true);
+    strip->setScaledContents(true);
     strip->installEventFilter(this);
+  }
+  icon->setScaledContents(true);
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    design_.push_back({child, child->geometry(), child->font().pointSizeF()});
   }
 }
 
-void StartPage::PlaceFrontPicture() { wissel_->move(kWisselPlace); }
+void StartPage::PlaceFrontPicture() { LayOutPage(); }
+
+void StartPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutPage();
+}
+
+void StartPage::LayOutPage() {
+  const double scale = std::max(1.0, std::min(double(width()) / kDesignPage.width(),
+                                              double(height()) / kDesignPage.height()));
+  const QPoint offset((width() - qRound(kDesignPage.width() * scale)) / 2,
+                      (height() - qRound(kDesignPage.height() * scale)) / 2);
+  const QPoint origin = scale > 1 ? offset : QPoint(0, 0);
+  for (const DesignPlace& place : design_) {
+    const QRect& r = place.rect;
+    place.widget->setGeometry(QRect(origin + QPoint(qRound(r.x() * scale), qRound(r.y() * scale)),
+                                    QSize(qRound(r.width() * scale), qRound(r.height() * scale))));
+    if (place.points > 0 && scale != scale_) {
+      QFont f = place.widget->font();
+      f.setPointSizeF(place.points * scale);
+      place.widget->setFont(f);
+    }
+  }
+  if (scale != scale_) {
+    frame_picture_->setPixmap(
+        FrameDevice(kFramePictureSize, QRect(kWisselPlace, kFrontPictureSize), scale));
+  }
+  scale_ = scale;
+}
 
 void StartPage::EnsurePictures() {
   if (made_) return;
@@ -151,8 +190,10 @@ bool StartPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
     for (int k = 0; k < 3; ++k) {
       if (watched == strips_[k]) {
+        // The zones are in the strip's design pixels.
+        const double x = static_cast<QMouseEvent*>(event)->position().x();
         PNGMouseMove(static_cast<StartStrip>(k),
-                     static_cast<QMouseEvent*>(event)->position().toPoint().x());
+                     static_cast<int>(x * kStripWidth[k] / std::max(1, strips_[k]->width())));
         return true;
       }
     }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "app/start_pictures.h"
 #include "core/app_state.h"
@@ -11,7 +12,8 @@ class QLabel;
 namespace velmora {
 
 // The " Start" tab: what the program does, and three strips of examples; moving the mouse along
-// a strip shows the matching example in the picture frame Wissel32.
+// a strip shows the matching example in the picture frame Wissel32. Laid out at the design's
+// 800 x 520; a larger page shows it all larger, centred.
 class StartPage : public QWidget {
   Q_OBJECT
 
@@ -20,8 +22,10 @@ class StartPage : public QWidget {
 
   // Where the examples come from; they are made the first time the page is shown.
   void SetPictureSources(const StartPictureSources& sources) { sources_ = sources; }
-  // Start-up step 4: Wissel32 at left 155, top 168.
+  // Start-up step 4: Wissel32 at left 155, top 168 (at the design size).
   void PlaceFrontPicture();
+  // How much larger than the design the page is shown (1 at the design size and below).
+  double scale() const { return scale_; }
   // Handler of mouse moves over TextPNG, ExamplePNG and FunPNG.
   void PNGMouseMove(StartStrip strip, int x);
   // Shows example FrontPageImage in Wissel32.
@@ -36,9 +40,11 @@ class StartPage : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void EnsurePictures();
+  void LayOutPage();
 
   AppState& state_;
   StartPictureSources sources_;
@@ -48,6 +54,14 @@ class StartPage : public QWidget {
   QLabel* frame_picture_;
   QLabel* wissel_;
   QLabel* strips_[3];
+  // Each control's place and font size at the design size.
+  struct DesignPlace {
+    QWidget* widget;
+    QRect rect;
+    qreal points;
+  };
+  std::vector<DesignPlace> design_;
+  double scale_ = 1;
 };
 
 }  // namespace velmora

@@ -45,6 +45,19 @@ SummaryWords SummaryWordsIn(const LanguageTexts& texts) {
   return words;
 }
 
+int RemainingSeconds(const RunPace& pace) {
+  if (pace.finished <= 0) return -1;
+  const double per_photo_ms = static_cast<double>(pace.busy_ns) / 1e6 / pace.finished;
+  const int undecided = std::max(0, pace.count - pace.decided);
+  const double share =
+      pace.decided > 0 ? static_cast<double>(pace.decided_to_make) / pace.decided : 1.0;
+  const double left = std::max(0, pace.pending) + undecided * share;
+  if (left <= 0) return 0;
+  // Fewer photos than workers keep only that many busy.
+  const double lanes = std::clamp(left, 1.0, static_cast<double>(std::max(1, pace.threads)));
+  return static_cast<int>(RoundHalfEven(left * per_photo_ms / lanes / 1000.0));
+}
+
 QString SkipReasonText(SkipReason reason) { return SummaryWords().Reason(reason); }
 
 QString RenamedNote(const RenamedOutput& renamed, const QString& written_word) {
@@ -179,19 +192,25 @@ BatchSummary BatchRun::Run(int count, BatchClient& client, const BatchCallbacks&
   std::vector<Slot> slots(count);
   JobBoard board(count);
   Hazards hazards;
+  // The pace of the photos made so far, for the estimate of the time left.
+  std::atomic<int64_t> busy_ns{0};
+  std::atomic<int> finished{0};
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
       for (int job; (job = board.Take()) >= 0;) {
+        QElapsedTimer clock;
+        clock.start();
         slots[job].result = client.Process(job, slots[job].decision);
+        busy_ns += clock.nsecsElapsed();
+        ++finished;
         board.Finish(job);
       }
     });
   }
 
-  QElapsedTimer clock;
-  clock.start();
   int decided = 0;
+  int decided_to_make = 0;
   auto decide = [&](int i) {
     Slot& slot = slots[i];
     if (!keep_running_.load()) {
@@ -201,6 +220,7 @@ BatchSummary BatchRun::Run(int count, BatchClient& client, const BatchCallbacks&
       if (slot.decision.step == BatchDecision::Step::kStop) keep_running_ = false;
     }
     if (slot.decision.step == BatchDecision::Step::kProcess) {
+      ++decided_to_make;
       board.Push(i, hazards.Add(i, slot.decision.reads, slot.decision.outputs));
     } else {
       board.Finish(i);
@@ -274,7 +294,15 @@ BatchSummary BatchRun::Run(int count, BatchClient& client, const BatchCallbacks&
         break;
       }
     }
-    progress.remaining_seconds = RemainingSeconds(clock.elapsed(), count, i);
+    RunPace pace;
+    pace.finished = finished.load();
+    pace.busy_ns = busy_ns.load();
+    pace.pending = decided_to_make - pace.finished;
+    pace.decided = decided;
+    pace.decided_to_make = decided_to_make;
+    pace.count = count;
+    pace.threads = threads;
+    progress.remaining_seconds = RemainingSeconds(pace);
     if (callbacks.progress) callbacks.progress(progress);
   }
   board.Close();

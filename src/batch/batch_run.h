@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -107,14 +108,30 @@ class BatchClient {
   virtual BatchResult Process(int index, const BatchDecision& decision) = 0;
 };
 
+// How far a run has come, for its estimate of the time left.
+struct RunPace {
+  int64_t busy_ns = 0;      // time the workers spent on the photos they finished
+  int finished = 0;         // photos the workers finished, in any order
+  int pending = 0;          // photos handed to the workers and not yet finished
+  int decided = 0;          // photos decided so far
+  int decided_to_make = 0;  // of those, the photos handed to the workers
+  int count = 0;            // photos of the run
+  int threads = 1;          // workers
+};
+
+// Seconds the run still needs: the photos still to make (the undecided ones in the share the
+// decided ones were made) at the pace of the photos finished so far, spread over the workers.
+// -1 until the first photo is finished: before that there is nothing to estimate from.
+int RemainingSeconds(const RunPace& pace);
+
 struct BatchProgress {
   int index = 0;  // the photo just settled
   int done = 0;   // photos settled so far, this one included
   int count = 0;
   BatchResult::Outcome outcome = BatchResult::Outcome::kWritten;
   SkipReason skip = SkipReason::kExisting;
-  QStringList outputs;  // the files written
-  int remaining_seconds = 0;
+  QStringList outputs;         // the files written
+  int remaining_seconds = -1;  // -1 while unknown
 };
 
 struct BatchCallbacks {

@@ -190,8 +190,10 @@ void ProgressBar::Show(int done, int total, int remaining_seconds) {
   constexpr int kWidth = 30;
   int filled = kWidth * done / total;
   *ctx_.err << '\r' << '[' << QString(filled, QLatin1Char('#'))
-            << QString(kWidth - filled, QLatin1Char('-')) << "] " << done << '/' << total << "  "
-            << remaining_seconds << " s left " << Qt::flush;
+            << QString(kWidth - filled, QLatin1Char('-')) << "] " << done << '/' << total;
+  // No estimate before a photo is made; blanks wipe a longer line drawn before.
+  if (remaining_seconds >= 0) *ctx_.err << "  " << remaining_seconds << " s left";
+  *ctx_.err << "          " << Qt::flush;
   drawn_ = true;
 }
 

@@ -28,12 +28,4 @@ inline long long RoundRatio(long long numerator, long long denominator) {
   return quotient;
 }
 
-// Seconds a run still needs when photo `index` (0-based) of `count` is done after `elapsed_ms`:
-// the time so far spread over the photos left, rounded.
-inline int RemainingSeconds(int64_t elapsed_ms, int count, int index) {
-  const double remaining =
-      static_cast<double>(elapsed_ms) * (static_cast<double>(count) / (index + 1) - 1.0) / 1000.0;
-  return static_cast<int>(RoundHalfEven(remaining));
-}
-
 }  // namespace velmora

@@ -1,7 +1,10 @@
 #include "labeler/label_style.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 #include "core/rounding.h"
 
@@ -46,19 +49,45 @@ QFont LabelFont(const LabelStyle& style, int points) {
   return font;
 }
 
-QString ChooseLabelFontFamily(const QString& stored, const QStringList& installed_families) {
-  if (installed_families.isEmpty()) return stored;
-  for (qsizetype i = installed_families.size() - 1; i >= 0; --i) {
-    if (installed_families[i].compare(stored, Qt::CaseInsensitive) == 0) {
-      return installed_families[i];
+QString FamilyWithoutFoundry(const QString& family) {
+  static const QRegularExpression kFoundry(QStringLiteral("\\s*\\[[^\\]]*\\]\\s*$"));
+  return QString(family).remove(kFoundry).trimmed();
+}
+
+QString SystemFontSubstitute(const QString& family) {
+  return FamilyWithoutFoundry(QFontInfo(QFont(family)).family());
+}
+
+QString ChooseLabelFontFamily(const QString& stored, const QStringList& installed_families,
+                              const FontSubstitute& substitute) {
+  const QString wanted = FamilyWithoutFoundry(stored);
+  if (installed_families.isEmpty()) return wanted;
+  auto installed = [&](const QString& family) -> std::optional<QString> {
+    for (qsizetype i = installed_families.size() - 1; i >= 0; --i) {
+      const QString entry = FamilyWithoutFoundry(installed_families[i]);
+      if (entry.compare(family, Qt::CaseInsensitive) == 0) return entry;
+    }
+    return std::nullopt;
+  };
+  if (std::optional<QString> found = installed(wanted)) return *found;
+  // A family this system lacks (Verdana on Linux): the one it draws in its place, which is
+  // what the name asks for in look (a sans serif for a sans serif).
+  if (substitute) {
+    if (std::optional<QString> found = installed(FamilyWithoutFoundry(substitute(wanted)))) {
+      return *found;
     }
   }
-  return installed_families.first();
+  return FamilyWithoutFoundry(installed_families.first());
 }
 
 QStringList InstalledFontFamilies() {
-  QStringList families = QFontDatabase::families();
+  QStringList families;
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(family)) continue;
+    families << FamilyWithoutFoundry(family);
+  }
   families.sort(Qt::CaseInsensitive);
+  families.removeDuplicates();
   return families;
 }
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace velmora {
 
@@ -54,11 +55,23 @@ int PointsToPixels(int points);
 // The label's font at `points`: family, style and anti-aliasing of the style.
 QFont LabelFont(const LabelStyle& style, int points);
 
-// The family to use for a stored font name: the last installed family equal to it (letter
-// case ignored), else the first installed family; the name itself when none is installed.
-QString ChooseLabelFontFamily(const QString& stored, const QStringList& installed_families);
+// A family name without the foundry Qt appends when two foundries ship a family of that name
+// ("C059 [UKWN]" -> "C059").
+QString FamilyWithoutFoundry(const QString& family);
 
-// Installed families, sorted as the font list shows them.
+// The family the system draws for a family name it may not have (fontconfig's substitute:
+// "DejaVu Sans" for "Verdana" on a Debian system).
+using FontSubstitute = std::function<QString(const QString& family)>;
+QString SystemFontSubstitute(const QString& family);
+
+// The family to use for a stored font name (a foundry tag is dropped): the last installed
+// family equal to it (letter case ignored), else the system's substitute for it when that is
+// installed, else the first installed family; the name itself when none is installed.
+QString ChooseLabelFontFamily(const QString& stored, const QStringList& installed_families,
+                              const FontSubstitute& substitute = SystemFontSubstitute);
+
+// Installed families as the font list shows them: sorted, once each, without foundry tags and
+// without the system's private families.
 QStringList InstalledFontFamilies();
 
 }  // namespace velmora

@@ -117,9 +117,9 @@ struct LabelingProgress {
   int index = 0;
   int last_index = 0;
   PhotoOutcome outcome = PhotoOutcome::kWritten;
-  QString output_path;   // when written
-  QString counter_text;  // "%d/%d" when written, else empty (the counter keeps its text)
-  int remaining_seconds = 0;
+  QString output_path;         // when written
+  QString counter_text;        // "%d/%d" when written, else empty (the counter keeps its text)
+  int remaining_seconds = -1;  // -1 until the first photo is done
 };
 
 // Decides about an output that exists (or that an earlier photo of the run will write). Asked

@@ -108,21 +108,32 @@ LabelPanelLayout LayoutLabelPanel(QSize preview_size, QSize parent_size) {
   LabelPanelLayout layout;
   const long long wv = std::max(1, preview_size.width());
   const long long hv = std::max(1, preview_size.height());
-  int width, height;
-  if (hv < wv) {
-    width = kLandscapePanelWidth;
-    height = static_cast<int>(RoundRatio(hv * kLandscapePanelWidth, wv));
-  } else {
-    height = kPortraitPanelHeight;
-    width = static_cast<int>(RoundRatio(wv * kPortraitPanelHeight, hv));
-  }
-  const int top = (parent_size.height() - height) / 2;
-  const int left = (parent_size.width() - width) / 2;
-  layout.panel = QRect(left, top, width, height);
-  layout.this_only_box = QPoint(left + 5, top + height + 10);
-  layout.time_label = QPoint(layout.this_only_box.x() + 5, top - 20);
-  layout.scale = static_cast<float>(
-      std::min(static_cast<double>(height) / hv, static_cast<double>(width) / wv));
+  const bool landscape = hv < wv;
+  // The photo's shape at a given long side (landscape: width; else height).
+  auto shaped = [&](long long side) {
+    return landscape ? QSize(static_cast<int>(side), static_cast<int>(RoundRatio(hv * side, wv)))
+                     : QSize(static_cast<int>(RoundRatio(wv * side, hv)), static_cast<int>(side));
+  };
+  auto scale_of = [&](QSize panel) {
+    return static_cast<float>(std::min(static_cast<double>(panel.height()) / hv,
+                                       static_cast<double>(panel.width()) / wv));
+  };
+  layout.guide_panel = shaped(landscape ? kLandscapePanelWidth : kPortraitPanelHeight);
+  layout.guide_scale = scale_of(layout.guide_panel);
+
+  // The largest panel of the photo's shape that leaves the room free, never below the guide.
+  const long long room_w = parent_size.width() - 2LL * kPanelRoom.width();
+  const long long room_h = parent_size.height() - 2LL * kPanelRoom.height();
+  long long side =
+      landscape ? std::min(room_w, room_h * wv / hv) : std::min(room_h, room_w * hv / wv);
+  side = std::max<long long>(side, landscape ? kLandscapePanelWidth : kPortraitPanelHeight);
+  const QSize size = shaped(side);
+
+  const int top = (parent_size.height() - size.height()) / 2;
+  const int left = (parent_size.width() - size.width()) / 2;
+  layout.panel = QRect(QPoint(left, top), size);
+  layout.this_only_box = QPoint(left + 5, top + size.height() + 10);
+  layout.scale = scale_of(size);
   return layout;
 }
 

@@ -64,15 +64,21 @@ PreparedPreview PreparePreviewImage(const QImage& photo, bool auto_enlarge, QSiz
                                     const ResampleFunction& resample = PreviewResample);
 
 // Where the preview panel and the controls around it go inside their parent, and the view's
-// scale factor.
+// scale factor. The panel has the photo's shape and is 570 wide (landscape) or 440 high
+// (portrait) at least; a larger parent gives it room to grow, keeping kPanelRoom free on
+// each side for the controls around it.
 struct LabelPanelLayout {
   QRect panel;           // LabelPanel inside Panel6
   QPoint this_only_box;  // CheckBox2 top left
-  QPoint time_label;     // Label60 top left
   float scale = 1;       // preview pixels to screen pixels
+  // The panel at its least size and its scale: the label's default place is measured on
+  // these, so a window of any size puts the label at the same place on the photo.
+  QSize guide_panel;
+  float guide_scale = 1;
 };
 inline constexpr int kLandscapePanelWidth = 570;
 inline constexpr int kPortraitPanelHeight = 440;
+inline constexpr QSize kPanelRoom{12, 45};
 LabelPanelLayout LayoutLabelPanel(QSize preview_size, QSize parent_size);
 
 // The language text beside the start button: 141 "Landscape pictures only" for a landscape

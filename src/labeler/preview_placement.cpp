@@ -21,13 +21,13 @@ PreviewPlacement PlaceLabelAsPreview(const PreviewPlacementInput& input) {
   }
   placement.frame_size = OrientFrameSize(input.frame_size, placement.preview_size);
   placement.area = ComputeFrameArea(placement.preview_size, placement.frame_size);
-  // The panel's place in its parent does not matter here, only its size and the scale.
+  // The label's default place is measured on the panel at its least size, whatever the window.
   placement.panel = LayoutLabelPanel(placement.preview_size, QSize());
   const QFont font = LabelFont(input.style, input.style.font_size);
   const int width_with_blank = LabelTextWidth(font, input.label_text + QLatin1Char(' '));
-  placement.position = DefaultLabelPosition(QPointF(0, 0), placement.area, width_with_blank,
-                                            placement.panel.scale, placement.panel.panel.size(),
-                                            input.alignment.h_align, input.alignment.v_align);
+  placement.position = DefaultLabelPosition(
+      QPointF(0, 0), placement.area, width_with_blank, placement.panel.guide_scale,
+      placement.panel.guide_panel, input.alignment.h_align, input.alignment.v_align);
   placement.orientation =
       StoreLabelFractions(placement.fractions, placement.area, placement.position,
                           LabelTextWidth(font, input.label_text));

@@ -80,8 +80,8 @@ struct ToolsRunProgress {
   int index = 0;  // the photo just handled
   int done = 0;   // photos handled so far
   int count = 0;
-  QString file_name;  // of the photo just handled
-  int remaining_seconds = 0;
+  QString file_name;           // of the photo just handled
+  int remaining_seconds = -1;  // -1 until the first photo is done
 };
 
 struct ToolsRunCallbacks {

@@ -65,7 +65,10 @@ TEST_F(DialogsTest, TheProgressWindowsStopButtonEndsTheRunAndCloses) {
   EXPECT_EQ(w->stop_button->text(), "text 214");
   EXPECT_EQ(w->caption_label[2]->text(), "Output:");
   EXPECT_EQ(w->progress_gauge->maximum(), 0);  // a run of one photo
-  EXPECT_EQ(w->size(), QSize(450, 110));
+  // The design's 450 x 110 and a line for the time left, empty until the run estimates it.
+  EXPECT_EQ(w->size(), QSize(450, 130));
+  EXPECT_TRUE(w->remaining_label->text().isEmpty());
+  EXPECT_GT(w->remaining_label->y(), w->progress_gauge->geometry().bottom());
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
@@ -90,16 +93,23 @@ TEST(RunControllerTest, ShowsTheRemainingTimeAndNamesTheFailuresOnceAtTheEnd) {
     EXPECT_TRUE(failed);
     shown << text;
   };
-  QList<int> remaining;
-  QObject::connect(&runs, &RunController::remainingChanged,
-                   [&](int seconds) { remaining << seconds; });
   QSignalSpy finished(&runs, &RunController::finished);
 
   RunRequest request;
   request.last_index = 11;
   request.open_folder = false;
-  auto work = [](RunReporter& reporter) {
-    reporter.Progress("a.jpg", "1/12", 0, 75);
+  request.remaining_caption = "Left";
+  QStringList remaining;
+  auto work = [&](RunReporter& reporter) {
+    // No figure before a photo is made, then the run's estimate in the progress window.
+    reporter.Progress("a.jpg", "", 0, -1);
+    QMetaObject::invokeMethod(
+        &runs, [&] { remaining << dialogs.progress_window()->remaining_label->text(); },
+        Qt::QueuedConnection);
+    reporter.Progress("b.jpg", "1/12", 1, 75);
+    QMetaObject::invokeMethod(
+        &runs, [&] { remaining << dialogs.progress_window()->remaining_label->text(); },
+        Qt::QueuedConnection);
     for (int k = 0; k < 11; ++k) reporter.Failed("line", QStringLiteral("p%1.jpg: broken").arg(k));
     BatchSummary summary;
     summary.written = 1;
@@ -111,7 +121,7 @@ TEST(RunControllerTest, ShowsTheRemainingTimeAndNamesTheFailuresOnceAtTheEnd) {
   EXPECT_FALSE(runs.Start(request, work));  // one run at a time
   ASSERT_TRUE(finished.wait(10000));
   EXPECT_FALSE(runs.active());
-  EXPECT_EQ(remaining, (QList<int>{0, 75}));
+  EXPECT_EQ(remaining, (QStringList{"", "Left: 1:15 min"}));
   EXPECT_EQ(finished[0][0].value<BatchSummary>().written, 1);
   EXPECT_FALSE(finished[0][1].toBool());  // not stopped
   // The summary, then ten failures by name, the rest counted.

@@ -95,6 +95,8 @@ TEST_F(ShellTest, StartUpKeepsTheDesignedWindowTabsAndMenus) {
   }
   EXPECT_NE(window().findChild<QProgressBar*>("ProgGauge"), nullptr);
   EXPECT_EQ(window().width(), 917);
+  EXPECT_EQ(window().minimumWidth(), 917);  // and it may grow
+  EXPECT_GT(window().maximumWidth(), 917);
   QMenu* languages = Find<QMenu>("Language1");
   ASSERT_EQ(languages->actions().size(), 2);
   EXPECT_EQ(languages->actions()[0]->text(), "1.  English");

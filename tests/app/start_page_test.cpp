@@ -121,6 +121,37 @@ TEST(StartPageTest, MovingAlongTheFunStripShowsFiveSixFourThreeLoadingEachOnce) 
   EXPECT_EQ(state.front_page_shown, 8);
 }
 
+TEST(StartPageTest, ALargerPageShowsItAllLargerAndTheStripsKeepTheirZones) {
+  AppState state;
+  QTemporaryDir empty;
+  StartPage page(state);
+  page.SetPictureSources({empty.path(), empty.path()});
+  page.resize(1600, 1100);  // twice the design's 800 x 520, centred in the height left
+  page.show();
+  EXPECT_EQ(page.scale(), 2.0);
+  auto* wissel = page.findChild<QLabel*>("Wissel32");
+  auto* fun = page.findChild<QLabel*>("FunPNG");
+  ASSERT_TRUE(wissel && fun);
+  EXPECT_EQ(wissel->geometry(), QRect(310, 30 + 336, 400, 272));
+  EXPECT_EQ(fun->width(), 400);
+  QList<int> shown;
+  int loads = page.loads();
+  for (int x = 0; x < 400; x += 10) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, 40), fun->mapToGlobal(QPointF(x, 40)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(fun, &move);
+    if (page.loads() != loads) {
+      shown << state.front_page_shown;
+      loads = page.loads();
+    }
+  }
+  EXPECT_EQ(shown, QList<int>({5, 6, 4, 3}));
+
+  page.resize(800, 520);  // back to the design size: the design's places
+  EXPECT_EQ(page.scale(), 1.0);
+  EXPECT_EQ(wissel->geometry(), QRect(155, 168, 200, 136));
+}
+
 TEST(SkinsTest, TwelveNamedLooksThatDifferFromEachOther) {
   QWidget sample;
   sample.resize(160, 60);

@@ -79,6 +79,43 @@ TEST(BatchRunTest, ReportsInPhotoOrderWhateverOrderWorkersFinish) {
   EXPECT_FALSE(summary.stopped);
 }
 
+TEST(RemainingSecondsTest, ThePhotosLeftAtThePaceOfThoseFinishedOverTheWorkers) {
+  struct Case {
+    const char* name;
+    RunPace pace;
+    int seconds;
+  };
+  const Case cases[] = {
+      {"nothing finished yet", {0, 0, 8, 10, 10, 100, 4}, -1},
+      // 1 s a photo on 4 workers; 9 handed out, 90 undecided: 99 photos / 4 lanes.
+      {"first photo of a hundred", {1'000'000'000, 1, 9, 10, 10, 100, 4}, 25},
+      // Half of those decided were skipped: half of the undecided are counted.
+      {"skips lower the share", {2'000'000'000, 2, 2, 8, 4, 48, 2}, 11},
+      {"fewer photos than workers", {3'000'000'000, 3, 1, 4, 4, 4, 4}, 1},
+      {"all done", {3'000'000'000, 3, 0, 3, 3, 3, 2}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemainingSeconds(c.pace), c.seconds) << c.name;
+}
+
+TEST(BatchRunTest, TheEstimateWaitsForAMadePhotoAndCountsTheWorkersAtOnce) {
+  // The first photo is left out at once; forty photos of 50 ms on four workers take half a
+  // second, which an estimate from the first photo's time alone would take for two.
+  std::vector<ScriptedClient::Photo> photos(41);
+  photos[0].step = BatchDecision::Step::kSkip;
+  for (int i = 1; i <= 40; ++i) photos[i].work_ms = 50;
+  ScriptedClient client(photos);
+  std::vector<int> estimates;
+  BatchCallbacks callbacks;
+  callbacks.progress = [&](const BatchProgress& p) { estimates.push_back(p.remaining_seconds); };
+  BatchRun run(4);
+  run.Run(41, client, callbacks);
+  ASSERT_EQ(estimates.size(), 41u);
+  EXPECT_EQ(estimates[0], -1);  // nothing made yet
+  EXPECT_GE(estimates[1], 0);
+  EXPECT_LE(estimates[1], 1);
+  EXPECT_EQ(estimates.back(), 0);
+}
+
 TEST(BatchRunTest, APhotoReadingAnEarlierOutputWaitsForIt) {
   // Photo 1 reads what photo 0 writes; photo 0 is slow. Photo 2 is independent.
   std::vector<ScriptedClient::Photo> photos(3);

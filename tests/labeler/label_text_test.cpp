@@ -174,16 +174,38 @@ TEST(LabelStyleTest, EffectOffsetAndFontStyle) {
   EXPECT_EQ(PointsToPixels(8), 11);
 }
 
-TEST(LabelStyleTest, FontFamilyFallsBackToTheFirstInstalled) {
-  const QStringList installed = {"DejaVu Sans", "Liberation Sans", "Liberation Serif"};
-  EXPECT_EQ(ChooseLabelFontFamily("Liberation Sans", installed), "Liberation Sans");
-  EXPECT_EQ(ChooseLabelFontFamily("liberation serif", installed), "Liberation Serif");
-  EXPECT_EQ(ChooseLabelFontFamily("Verdana", installed), "DejaVu Sans");
-  EXPECT_EQ(ChooseLabelFontFamily("Verdana", {}), "Verdana");
-  // On this machine: Verdana is not installed, the first sorted family stands in.
+TEST(LabelStyleTest, AMissingFamilyTakesTheSystemsSubstituteAndNoFoundryTag) {
+  const QStringList installed = {"C059 [UKWN]", "C059 [URW]", "DejaVu Sans", "Liberation Sans",
+                                 "Liberation Serif"};
+  auto substitute = [](const QString& family) {
+    return family == "Verdana" ? QString("DejaVu Sans [Foundry]") : QString("Nothing Here");
+  };
+  struct Case {
+    const char* stored;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"Liberation Sans", "Liberation Sans"},
+      {"liberation serif", "Liberation Serif"},
+      {"Verdana", "DejaVu Sans"},  // not installed: what the system draws instead
+      {"Tahoma", "C059"},          // no installed substitute: the first family, untagged
+      {"C059 [UKWN]", "C059"},     // a tag saved by an earlier version
+      {"Liberation Sans [X]", "Liberation Sans"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseLabelFontFamily(c.stored, installed, substitute), c.chosen) << c.stored;
+  }
+  EXPECT_EQ(ChooseLabelFontFamily("Verdana", {}, substitute), "Verdana");
+
+  // On this machine, through fontconfig: Verdana is drawn in DejaVu Sans, and the font list
+  // holds each family once, untagged.
   const QStringList families = InstalledFontFamilies();
   ASSERT_FALSE(families.isEmpty());
-  EXPECT_EQ(ChooseLabelFontFamily("Verdana", families), families.first());
+  EXPECT_EQ(ChooseLabelFontFamily("Verdana", families), "DejaVu Sans");
+  for (const QString& family : families) {
+    EXPECT_FALSE(family.contains('[')) << family.toStdString();
+    EXPECT_EQ(families.count(family), 1) << family.toStdString();
+  }
 }
 
 TEST(LabelLayerTest, RedrawRules) {

@@ -45,10 +45,7 @@ TEST(LabelingGeometryTest, CoverAndCrop) {
   }
 }
 
-TEST(LabelingGeometryTest, RemainingTimeAndFilters) {
-  EXPECT_EQ(RemainingSeconds(20000, 10, 4), 20);  // ten photos, the fifth after 20 s
-  EXPECT_EQ(RemainingSeconds(12000, 10, 2), 28);
-  EXPECT_EQ(RemainingSeconds(5000, 1, 0), 0);
+TEST(LabelingGeometryTest, ResampleFilters) {
   EXPECT_EQ(RunResampleFilter(ResampleChoice::kSharp), ResampleFilter::kLanczos3);
   EXPECT_EQ(RunResampleFilter(ResampleChoice::kQuality), ResampleFilter::kBicubic);
   EXPECT_EQ(RunResampleFilter(ResampleChoice::kSpeed), ResampleFilter::kFastLinear);

@@ -118,12 +118,24 @@ TEST(PreviewGeometryTest, PanelLayoutAndScale) {
   LabelPanelLayout landscape = LayoutLabelPanel(QSize(800, 600), QSize(600, 500));
   EXPECT_EQ(landscape.panel, QRect(15, 36, 570, 428));  // 427.5 rounds to even
   EXPECT_EQ(landscape.this_only_box, QPoint(20, 474));
-  EXPECT_EQ(landscape.time_label, QPoint(25, 16));
   EXPECT_EQ(landscape.scale, 0.7125f);
+  EXPECT_EQ(landscape.guide_panel, QSize(570, 428));
+  EXPECT_EQ(landscape.guide_scale, 0.7125f);
 
   LabelPanelLayout portrait = LayoutLabelPanel(QSize(600, 800), QSize(601, 501));
   EXPECT_EQ(portrait.panel, QRect(135, 30, 330, 440));  // 135.5 and 30.5 truncate
   EXPECT_EQ(portrait.scale, 0.55f);
+
+  // A maximised window: the panel grows with the photo's shape into the room left around it;
+  // the guide on which the label is placed stays the least size.
+  LabelPanelLayout large = LayoutLabelPanel(QSize(800, 600), QSize(1360, 1000));
+  EXPECT_EQ(large.panel, QRect(73, 45, 1213, 910));  // 909.75 rows round to 910
+  EXPECT_FLOAT_EQ(large.scale, 1213.0f / 800);
+  EXPECT_EQ(large.guide_panel, QSize(570, 428));
+  EXPECT_EQ(large.guide_scale, 0.7125f);
+  LabelPanelLayout tall = LayoutLabelPanel(QSize(600, 800), QSize(1360, 1000));
+  EXPECT_EQ(tall.panel.size(), QSize(682, 910));  // 682.5 rounds to even
+  EXPECT_EQ(tall.guide_panel, QSize(330, 440));
 
   EXPECT_EQ(OrientationTextNumber(QSize(800, 600)), 141);
   EXPECT_EQ(OrientationTextNumber(QSize(600, 800)), 142);

@@ -390,11 +390,5 @@ TEST(PieceSuffix, SplitsAlwaysCarryTheirs) {
   }
 }
 
-TEST(RemainingSeconds, FromElapsedTimeAndPosition) {
-  EXPECT_EQ(RemainingSeconds(12000, 10, 2), 28);  // third of ten after 12 s
-  EXPECT_EQ(RemainingSeconds(20000, 10, 4), 20);
-  EXPECT_EQ(RemainingSeconds(5000, 1, 0), 0);
-}
-
 }  // namespace
 }  // namespace velmora

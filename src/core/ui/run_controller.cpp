@@ -24,11 +24,15 @@ class RunController::Reporter : public RunReporter {
   void Progress(const QString& file_name, const QString& counter, int gauge,
                 int remaining_seconds) override {
     Post([=](RunController& c) {
-      Q_EMIT c.remainingChanged(remaining_seconds);
       if (!c.progress_) return;
       c.progress_->value_label1->setText(file_name);
       if (!counter.isEmpty()) c.progress_->counter_label->setText(counter);
       c.progress_->progress_gauge->setValue(gauge);
+      // The run estimates from the photos it has made; until the first there is no figure.
+      if (remaining_seconds >= 0) {
+        c.progress_->remaining_label->setText(
+            RemainingTimeText(c.request_.remaining_caption, remaining_seconds));
+      }
     });
   }
   void Failed(const QString& log_line, const QString& reason) override {
@@ -69,7 +73,6 @@ bool RunController::Start(const RunRequest& request, Work work) {
   request_ = request;
   failures_.clear();
   keep_running_ = true;
-  Q_EMIT remainingChanged(0);
   progress_ = dialogs_.ShowProgressWindow(request.caption1, request.caption2, request.caption3,
                                           request.last_index);
   if (progress_) {
@@ -95,11 +98,6 @@ bool RunController::Start(const RunRequest& request, Work work) {
   worker_->setObjectName(QStringLiteral("Run"));
   worker_->start();
   return true;
-}
-
-void RunController::ShowRemainingTimeIn(QLabel* label, const QString& prefix) {
-  connect(this, &RunController::remainingChanged, label,
-          [label, prefix](int seconds) { label->setText(RemainingTimeText(prefix, seconds)); });
 }
 
 void RunController::StopAndWait() {

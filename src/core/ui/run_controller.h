@@ -1,9 +1,9 @@
 #pragma once
 
 // The one place where the window runs long work: a worker thread, the progress window with its
-// stop button and remaining time, the end message (what the run did, the photos written under a
-// numbered name, the photos that failed), and opening the output folder at the end. A tab builds
-// its run's options and hands the work over.
+// stop button and the estimate of the time left, the end message (what the run did, the photos
+// written under a numbered name, the photos that failed), and opening the output folder at the end.
+// A tab builds its run's options and hands the work over.
 
 #include <QObject>
 #include <QPointer>
@@ -17,8 +17,6 @@
 
 class QThread;
 class QWidget;
-
-class QLabel;
 
 namespace velmora {
 
@@ -44,6 +42,7 @@ struct RunRequest {
   QString source_folder, save_folder;    // shown in it
   int last_index = 0;                    // the gauge's maximum
   bool open_folder = true;               // open the save folder after a run that was not stopped
+  QString remaining_caption;             // "Est. remaining time", before the estimate
   SummaryWords words;                    // the end message's summary, in the window's language
   // Stops the run; called from the window's thread by the stop button or a closing window.
   std::function<void()> stop;
@@ -67,9 +66,6 @@ class RunController : public QObject {
   // Stops the active run and waits for it (a window closing).
   void StopAndWait();
 
-  // Keeps `label` showing the remaining time, "`prefix` m:ss", as the run estimates it.
-  void ShowRemainingTimeIn(QLabel* label, const QString& prefix);
-
   // The Dump log lines go here as they come (the window's hidden log).
   std::function<void(const QString& line)> add_dump_line;
   // Shows the end message (an error when photos failed); tests replace it.
@@ -85,8 +81,6 @@ class RunController : public QObject {
   static QString NoFileManagerText(const QString& folder);
 
  Q_SIGNALS:
-  // The run's estimate of the seconds left, as each photo is done (0 at the start).
-  void remainingChanged(int seconds);
   void finished(const BatchSummary& summary, bool stopped);
 
  private:

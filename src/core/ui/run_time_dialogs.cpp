@@ -49,7 +49,8 @@ ProgressWindow::ProgressWindow(QWidget* parent, std::atomic<bool>& keep_running,
                                const QString& stop_text)
     : QDialog(parent, kBareWindow) {
   setObjectName(QStringLiteral("ProgressWindow"));
-  setFixedSize(450, 110);
+  // The design's 450 x 110 and one line below the gauge for the time left.
+  setFixedSize(450, 130);
   for (int i = 0; i < 3; ++i) caption_label[i] = AddLabel(this, QString(), 8, 16 + 22 * i, 46);
   value_label1 = AddLabel(this, QString(), 56, 16, 384, Qt::AlignLeft, "ValueLabel1");
   value_label2 = AddLabel(this, QString(), 56, 38, 384, Qt::AlignLeft, "ValueLabel2");
@@ -63,6 +64,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, std::atomic<bool>& keep_running,
   stop_button = new QPushButton(stop_text, this);
   stop_button->setObjectName(QStringLiteral("StopButton"));
   stop_button->setGeometry(355, 80, 80, 25);
+  remaining_label = AddLabel(this, QString(), 8, 106, 330, Qt::AlignLeft, "RemainingLabel");
   connect(stop_button, &QPushButton::clicked, this, [this, &keep_running] {
     keep_running = false;
     close();

@@ -15,8 +15,9 @@ class QTimer;
 
 namespace velmora {
 
-// The window a labeling or tools run shows: three caption/value lines, a counter, a gauge and
-// the stop button, which clears the run's keep-running flag and closes the window.
+// The window a labeling or tools run shows: three caption/value lines, a counter, a gauge, the
+// stop button, which clears the run's keep-running flag and closes the window, and under the
+// gauge the estimate of the time left (empty until the run has one).
 class ProgressWindow : public QDialog {
   Q_OBJECT
 
@@ -30,6 +31,7 @@ class ProgressWindow : public QDialog {
   QLabel* counter_label = nullptr;
   QProgressBar* progress_gauge = nullptr;
   QPushButton* stop_button = nullptr;
+  QLabel* remaining_label = nullptr;
 };
 
 // "Please wait" box whose message grows by a dot every second until the caller closes it.

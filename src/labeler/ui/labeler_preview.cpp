@@ -94,11 +94,10 @@ void LabelerTab::PlacePreviewPanel() {
   const LabelPanelLayout layout = LayoutLabelPanel(preview_.size(), panel6_->size());
   label_panel_->setGeometry(layout.panel);
   scale_ = layout.scale;
+  guide_panel_ = layout.guide_panel;
+  guide_scale_ = layout.guide_scale;
   this_only_box_->adjustSize();
   this_only_box_->move(layout.this_only_box);
-  time_label_->adjustSize();
-  time_label_->resize(std::max(time_label_->width(), 260), time_label_->height());
-  time_label_->move(layout.time_label);
   // The photo stepper at the right end of the row of "This picture only".
   photo_stepper_->adjustSize();
   photo_stepper_->move(layout.panel.right() + 1 - photo_stepper_->width(),
@@ -137,11 +136,21 @@ void LabelerTab::FindAttention() {
 
 void LabelerTab::ClippedAreas() { services_.update_bound_box(); }
 
+QPointF LabelerTab::DefaultPosition() const {
+  // Measured on the panel at its least size: a larger window shows the same place larger.
+  return DefaultLabelPosition(label_position_, area_, LabelTextWidthWithBlank(), guide_scale_,
+                              guide_panel_, alignment_.h_align, alignment_.v_align);
+}
+
 void LabelerTab::MoveLabelToDefault() {
-  label_position_ =
-      DefaultLabelPosition(label_position_, area_, LabelTextWidthWithBlank(), scale_,
-                           label_panel_->size(), alignment_.h_align, alignment_.v_align);
-  text_view_->MoveLabel(label_position_);
+  label_position_ = DefaultPosition();
+  // A new place may call for other automatic colours; otherwise the layer only moves.
+  if (style_.auto_colors && CanRedrawLabel(state_.selection.last_index(), state_.startup_complete,
+                                           state_.applying_language)) {
+    DrawLabelHere();
+  } else {
+    text_view_->MoveLabel(label_position_);
+  }
 }
 
 void LabelerTab::SetAlignment(AlignButton button) {

@@ -64,7 +64,6 @@ void LabelerTab::StartLabeling() {
 
   SetStatus(QLatin1Char(' ') + texts_.Text(text::kLabelingPhotos) + QStringLiteral("..."));
   start_button_->setEnabled(false);
-  time_label_->show();
 
   QStringList file_names;
   for (const LabelingPhoto& photo : options.photos) file_names << FileNameOf(photo.path);
@@ -77,6 +76,7 @@ void LabelerTab::StartLabeling() {
   request.save_folder = state_.save_folder;
   request.last_index = photos->LastPhotoIndex();
   request.open_folder = preferences_.open_folder();
+  request.remaining_caption = texts_.Text(text::kRemainingTime);
   request.words = SummaryWordsIn(texts_);
   request.stop = [job] { job->run.keep_running() = false; };
   Runs().Start(request, [job, file_names](RunReporter& reporter) -> BatchSummary {
@@ -101,7 +101,6 @@ RunController& LabelerTab::Runs() {
   if (!runs_) {
     runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
     runs_->add_dump_line = services_.add_dump_line;
-    runs_->ShowRemainingTimeIn(time_label_, texts_.Text(text::kRemainingTime));
     connect(runs_.get(), &RunController::finished, this, [this] { FinishLabeling(); });
   }
   return *runs_;
@@ -110,7 +109,6 @@ RunController& LabelerTab::Runs() {
 void LabelerTab::FinishLabeling() {
   if (job_) last_summary_ = job_->summary;
   job_.reset();
-  time_label_->hide();
   SetStatus(texts_.Text(text::kReady));
   start_button_->setEnabled(true);
   if (!last_summary_.error.isEmpty()) {

@@ -156,12 +156,15 @@ void LabelerTab::BuildControls() {
   panel_layout->addWidget(text_view_);
   connect(text_view_, &TextView::mousePressed, this, &LabelerTab::BeginDrag);
   connect(text_view_, &TextView::mouseMoved, this, &LabelerTab::Drag);
-  connect(text_view_, &TextView::mouseReleased, this, [this] { EndLabelDrag(drag_); });
+  connect(text_view_, &TextView::mouseReleased, this, [this] {
+    const bool moved = drag_.dragging;
+    EndLabelDrag(drag_);
+    // Automatic colours follow the photo under the label's new place.
+    if (moved && style_.auto_colors) DrawLabelHere();
+  });
 
   this_only_box_ = new QCheckBox(QStringLiteral("This picture only"), panel6_);
   this_only_box_->setObjectName(QStringLiteral("CheckBox2"));
-  time_label_ = AddLabel(panel6_, "Label60", QStringLiteral("Est. remaining time: 0 sec"));
-  time_label_->hide();
   photo_stepper_ = new QSpinBox(panel6_);
   photo_stepper_->setObjectName(QStringLiteral("LabelUpDown"));
   photo_stepper_->setRange(0, 0);
@@ -556,10 +559,12 @@ void LabelerTab::UpdateTextDraw(LabelRedrawSource source) {
   }
   label_text_ = ComposeLabelText(style_, date, LabelTextMode::kPreview, false, QLocale());
   if (RedrawMovesLabel(source)) {
-    label_position_ =
-        DefaultLabelPosition(label_position_, area_, LabelTextWidthWithBlank(), scale_,
-                             label_panel_->size(), alignment_.h_align, alignment_.v_align);
+    label_position_ = DefaultPosition();
   }
+  DrawLabelHere();
+}
+
+void LabelerTab::DrawLabelHere() {
   // Automatic colours as the run will choose them, from the preview photo under the label.
   const QFont font = LabelFont(style_, style_.font_size);
   const QRect cell(label_position_.toPoint(),

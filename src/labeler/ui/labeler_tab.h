@@ -161,6 +161,9 @@ class LabelerTab : public QWidget {
   const PhotoList* Photos() const;
   FrameEdits CurrentFrameEdits() const;
   int LabelTextWidthWithBlank() const;
+  QPointF DefaultPosition() const;
+  // Draws the label layer of the current text at the label's place.
+  void DrawLabelHere();
   void FinishLabeling();
   RunTimeDialogs& Dialogs();
   RunController& Runs();
@@ -185,7 +188,10 @@ class LabelerTab : public QWidget {
   QImage preview_;
   QPointF label_position_;
   QString label_text_;
-  float scale_ = 1;
+  float scale_ = 1;  // preview pixels to screen pixels
+  // The panel at its least size and its scale, on which the label's default place is taken.
+  QSize guide_panel_{kLandscapePanelWidth, kLandscapePanelWidth * 3 / 4};
+  float guide_scale_ = 1;
   QColor last_dialog_color_ = Qt::black;  // the colour dialog opens with what it gave last
 
   struct Job;
@@ -197,7 +203,6 @@ class LabelerTab : public QWidget {
   QWidget* label_panel_ = nullptr;
   TextView* text_view_ = nullptr;
   QCheckBox* this_only_box_ = nullptr;
-  QLabel* time_label_ = nullptr;
   QSpinBox* photo_stepper_ = nullptr;
   QWidget* frame_panel_ = nullptr;
   RollUpPanel* font_group_ = nullptr;

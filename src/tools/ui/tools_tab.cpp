@@ -144,9 +144,6 @@ void ToolsTab::BuildControls() {
   panel_layout->addWidget(view_);
   connect(view_, &ToolsView::photoSelected, this, &ToolsTab::ToolsViewImageSelect);
 
-  label67_ = AddLabel(this, "Label67", "Est. remaining time: 0 sec");
-  label67_->hide();
-
   process_selected_ = new QPushButton(QStringLiteral("Process selected images"), this);
   process_selected_->setObjectName(QStringLiteral("BitBtn2"));
   process_all_ = new QPushButton(QStringLiteral("Process all images"), this);
@@ -289,8 +286,6 @@ void ToolsTab::LayOut() {
   const int view_top = kMargin + 30;
   const int view_bottom = bottom - button_height - 30;
   panel15_->setGeometry(kMargin, view_top, left_width, std::max(50, view_bottom - view_top));
-  // Label67 stands 4 pixels below the tools panel.
-  label67_->setGeometry(kMargin, panel15_->geometry().bottom() + 1 + 4, left_width / 2, 20);
 }
 
 RunTimeDialogs& ToolsTab::Dialogs() { return *services_.dialogs; }
@@ -436,7 +431,6 @@ void ToolsTab::ProcessImages(bool selected_only) {
   settings.save_folder = *folder;
 
   const int count = static_cast<int>(run_list.size());
-  label67_->show();
   process_all_->setEnabled(false);
   process_selected_->setEnabled(false);
 
@@ -451,6 +445,7 @@ void ToolsTab::ProcessImages(bool selected_only) {
   request.save_folder = state_.save_folder;
   request.last_index = count - 1;
   request.open_folder = preferences_.open_folder();
+  request.remaining_caption = texts_.Text(text::kRemainingTime);
   request.words = SummaryWordsIn(texts_);
   request.stop = [job] { job->questions.Abandon(); };
   job_ = job;
@@ -481,7 +476,6 @@ RunController& ToolsTab::Runs() {
   if (!runs_) {
     runs_ = std::make_unique<RunController>(this, Dialogs(), state_);
     runs_->add_dump_line = services_.add_dump_line;
-    runs_->ShowRemainingTimeIn(label67_, texts_.Text(text::kRemainingTime));
     connect(runs_.get(), &RunController::finished, this, [this] { FinishRun(); });
   }
   return *runs_;
@@ -490,7 +484,6 @@ RunController& ToolsTab::Runs() {
 void ToolsTab::FinishRun() {
   if (job_) last_report_ = job_->report;
   job_.reset();
-  label67_->hide();
   process_all_->setEnabled(true);
   process_selected_->setEnabled(true);
   Q_EMIT runFinished();

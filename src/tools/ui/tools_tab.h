@@ -133,7 +133,6 @@ class ToolsTab : public QWidget {
   QMenu* sort_menu_ = nullptr;
   QAction* sort_items_[4] = {};
   QRadioButton* orientation_[3] = {};
-  QLabel* label67_ = nullptr;
   RollUpPanel* crop_group_ = nullptr;
   RollUpPanel* resize_group_ = nullptr;
   RollUpPanel* rename_group_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -471,6 +472,76 @@ TEST_F(LabelerTabTest, AttentionCropAndAutomaticColoursFromTheWindow) {
     for (int x = 300; x < out.width(); ++x) dark += qGray(out.pixel(x, y)) < 60 ? 1 : 0;
   }
   EXPECT_GT(dark, 20);  // the letters over the bright part are black
+}
+
+TEST_F(LabelerTabTest, ALargerWindowShowsThePreviewLargerAndWritesTheSamePhoto) {
+  List({Photo("a.jpg", {1600, 1200})});
+  LabelerTab& tab = Tab();  // the tab at the window's least size
+  QSignalSpy finished(&tab, &LabelerTab::labelingFinished);
+  ASSERT_TRUE(tab.PreparePreview());
+  EXPECT_EQ(Find<QWidget>("LabelPanel")->size(), QSize(570, 428));
+  const QPointF small_place = tab.label_position();
+  Find<QPushButton>("SaveLPBtn")->click();
+  ASSERT_TRUE(finished.wait(20000));
+  const QString small_output = dir_.filePath("small.jpg");
+  ASSERT_TRUE(QFile::rename(out_ + "/a_Framed.jpg", small_output));
+
+  // Maximised on a large screen: the panel grows with the window, the label keeps its place
+  // on the photo, also when the preview is made again at this size.
+  tab.resize(1600, 1000);
+  QApplication::processEvents();
+  EXPECT_GT(Find<QWidget>("LabelPanel")->width(), 1200);
+  EXPECT_GT(tab.view_scale(), 1.4f);
+  EXPECT_EQ(tab.label_position(), small_place);
+  state_.selection.MarkLabelerStale();
+  ASSERT_TRUE(tab.PreparePreview());
+  EXPECT_EQ(tab.label_position(), small_place);
+  Find<QPushButton>("SaveLPBtn")->click();
+  ASSERT_TRUE(finished.wait(20000));
+
+  const DecodeResult small = DecodeImage(small_output, {});
+  const DecodeResult large = DecodeImage(out_ + "/a_Framed.jpg", {});
+  ASSERT_TRUE(small.ok() && large.ok());
+  EXPECT_EQ(large.image, small.image);
+}
+
+TEST_F(LabelerTabTest, AutomaticColoursFollowTheLabelToItsNewPlace) {
+  // White above, black below: the label starts at the bottom, over black.
+  QImage picture(1600, 1200, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter(&picture).fillRect(0, 600, 1600, 600, Qt::black);
+  const QString path = photos_ + "/halves.jpg";
+  QDir().mkpath(photos_);
+  ASSERT_TRUE(picture.save(path, "JPG", 95));
+  List({path});
+  LabelerTab& tab = Tab();
+  Find<QCheckBox>("AutoColorsBox")->setChecked(true);
+  ASSERT_TRUE(tab.PreparePreview());
+  // Share of light pixels among the letters and their outline (which has more pixels).
+  auto light_share = [&] {
+    const QImage& layer = tab.text_view()->label_layer();
+    int light = 0, drawn = 0;
+    for (int y = 0; y < layer.height(); ++y) {
+      for (int x = 0; x < layer.width(); ++x) {
+        const QRgb c = layer.pixel(x, y);
+        if (qAlpha(c) < 255) continue;
+        ++drawn;
+        if (qGray(c) > 128) ++light;
+      }
+    }
+    return drawn ? double(light) / drawn : 0.0;
+  };
+  const double over_black = light_share();  // white letters in a black outline
+
+  // Dragged up over the white half: dark letters in a light outline, as the run writes them.
+  TextView* view = tab.text_view();
+  const QPoint grab = view->ToControl(tab.label_position() + QPointF(5, 5));
+  const QPoint drop = view->ToControl(QPointF(tab.label_position().x() + 5, 150));
+  QTest::mousePress(view, Qt::LeftButton, {}, grab);
+  QTest::mouseMove(view, drop);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, drop);
+  ASSERT_LT(tab.label_position().y(), 200);
+  EXPECT_GT(light_share(), over_black + 0.15);
 }
 
 TEST_F(LabelerTabTest, StopEndsTheRunAndLeavesTheFolderClosed) {

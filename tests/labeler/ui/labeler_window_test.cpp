@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include "fixtures/photo_fixtures.h"
 #include "imaging/codec.h"
 #include "labeler/ui/labeler_tab.h"
+#include "labeler/ui/text_view.h"
 #include "test_util.h"
 #include "tools/ui/tools_tab.h"
 #include "tools/ui/tools_view_widget.h"
@@ -218,6 +220,47 @@ TEST_F(LabelerWindowTest, TheRenamePreviewNamesThePhotoChosenNotItsNumber) {
   EXPECT_TRUE(new_name->text().endsWith("(c).jpg")) << new_name->text().toStdString();
 }
 
+TEST_F(LabelerWindowTest, AnotherLanguagesPreAndPostTextShowOnThePreviewAsTheRunWritesThem) {
+  test::WriteFile(data_.filePath("Languages/Nederlands.lan"),
+                  "[Headers]\n17=Voortekst\n18=Natekst\n101=Klaar\n");
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  window_->show();
+  auto* explorer = window_->findChild<ExplorerTab*>();
+  QTRY_VERIFY_WITH_TIMEOUT(state_.selection.last_index() == 2 && !explorer->loading(), 10000);
+  auto* labeler = window_->findChild<LabelerTab*>();
+  window_->findChild<QTabWidget*>("PageControl1")->setCurrentWidget(window_->tab_page("TabFrame"));
+  QTRY_COMPARE_WITH_TIMEOUT(labeler->preview_size(), QSize(800, 600), 5000);
+  const QImage english = labeler->text_view()->label_layer();
+
+  window_->SelectLanguage(1);  // English, Nederlands
+  EXPECT_EQ(window_->findChild<QLineEdit*>("Edit3")->text(), "Voortekst ");
+  EXPECT_EQ(labeler->label_text(), "Voortekst 1 August 2009 Natekst");
+  EXPECT_NE(labeler->text_view()->label_layer(), english);
+  // The label snapped back to its place by the alignment, as for any new pre-text.
+  const QPointF placed = labeler->label_position();
+  labeler->MoveLabelToDefault();
+  EXPECT_EQ(labeler->label_position(), placed);
+  EXPECT_EQ(labeler->text_view()->label_position(), placed);
+}
+
+TEST_F(LabelerWindowTest, AStoredFontThisSystemLacksIsShownAndSavedAsItsSubstitute) {
+  QByteArray settings = test::ReadFile(state_.folders.SettingsFile());
+  settings.replace("Font name=DejaVu Sans", "Font name=Verdana");
+  test::WriteFile(state_.folders.SettingsFile(), settings);
+  window_ = std::make_unique<MainProgram>(state_);
+  InstallWorkTabs(*window_);
+  ASSERT_TRUE(window_->FormCreate());
+  auto* font_box = window_->findChild<QComboBox*>("FontBox");
+  ASSERT_NE(font_box, nullptr);
+  EXPECT_EQ(font_box->currentText(), "DejaVu Sans");
+  EXPECT_EQ(window_->findChild<LabelerTab*>()->style().font_name, "DejaVu Sans");
+  for (int i = 0; i < font_box->count(); ++i) EXPECT_FALSE(font_box->itemText(i).contains('['));
+  window_->close();
+  EXPECT_TRUE(SettingsText().contains("Font name=DejaVu Sans\n")) << SettingsText().toStdString();
+}
+
 TEST_F(LabelerWindowTest, RolledUpPanelsAreKeptAndTheirColumnClosesUp) {
   Settings("RollUpState=111111\n");
   window_ = std::make_unique<MainProgram>(state_);
@@ -249,13 +292,10 @@ TEST_F(LabelerWindowTest, EachTabLaysItsControlsOutAgainForANewSkin) {
   window_->show();
   auto* note = window_->findChild<QLabel*>("Label66");
   auto* button = window_->findChild<QPushButton*>("SaveLPBtn");
-  auto* remaining = window_->findChild<QLabel*>("Label67");
-  auto* tools_view = window_->findChild<QWidget*>("Panel15");
   for (int skin : {0, 5, 3}) {
     window_->SelectSkin(skin);
     QApplication::processEvents();
     EXPECT_EQ(note->y(), button->y() - 18) << skin;
-    EXPECT_EQ(remaining->y(), tools_view->geometry().bottom() + 1 + 4) << skin;
   }
   qApp->setStyleSheet(QString());
 }
