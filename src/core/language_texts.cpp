@@ -208,6 +208,8 @@ constexpr ControlText kTable[] = {
     {330, "TForm1", "AttentionBox", ControlTextKind::kCaption,
      " Crop around the most interesting part of a photo, not its middle"},
     {331, "TForm1", "AutoColorsBox", ControlTextKind::kCaption, "Automatic colours"},
+    {332, "TForm1", "View1", ControlTextKind::kMenuItem, "View"},
+    {333, "TForm1", "Sort1", ControlTextKind::kMenuItem, "Sort"},
 };
 
 }  // namespace

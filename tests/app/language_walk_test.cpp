@@ -93,8 +93,8 @@ class LanguageWalkTest : public ::testing::Test {
       }
     }
     for (QAction* menu : window_->menuBar()->actions()) {
-      keep(menu, "#menu", menu->text());
       if (!menu->menu()) continue;
+      keep(menu->menu(), "#menu", menu->text());
       for (QAction* a : menu->menu()->actions()) keep(a, "#item", a->text());
     }
     for (QLabel* l : window_->statusBar()->findChildren<QLabel*>()) keep(l, "", l->text());
