@@ -302,6 +302,9 @@ void MainProgram::ApplyTexts(const QString& form, QWidget* root) {
   for (const ControlAssignment& a : ControlAssignments(texts_, form)) {
     switch (a.kind) {
       case ControlTextKind::kMenuItem:
+        // A language file without the text leaves the item as it is: an empty title would
+        // take a whole menu off the menu bar.
+        if (a.text.trimmed().isEmpty()) break;
         if (auto* action = root->findChild<QAction*>(a.object)) action->setText(a.text);
         if (auto* menu = root->findChild<QMenu*>(a.object)) menu->setTitle(a.text);
         break;

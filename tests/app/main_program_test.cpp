@@ -191,6 +191,16 @@ TEST_F(ShellTest, SwitchingLanguageReloadsTextsAndTellsInTheNewOne) {
   EXPECT_TRUE(SettingsText().contains("Language=Nederlands\n"));
 }
 
+// A language file from before the View and Sort menus had texts leaves them as they are.
+TEST_F(ShellTest, ALanguageFileWithoutAMenusTextKeepsTheMenu) {
+  Install();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Find<QMenu>("View1")->title(), "View");
+  EXPECT_EQ(Find<QMenu>("Sort1")->title(), "Sort");
+  window().SelectLanguage(1);
+  EXPECT_FALSE(Find<QMenu>("View1")->title().isEmpty());
+}
+
 TEST_F(ShellTest, EveryTextOfTheTableReachesTheShellsControls) {
   Install();
   QByteArray lan = "[Headers]\n";
