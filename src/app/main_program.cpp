@@ -302,11 +302,12 @@ void MainProgram::ApplyTexts(const QString& form, QWidget* root) {
   for (const ControlAssignment& a : ControlAssignments(texts_, form)) {
     switch (a.kind) {
       case ControlTextKind::kMenuItem:
-        // A language file without the text leaves the item as it is: an empty title would
-        // take a whole menu off the menu bar.
-        if (a.text.trimmed().isEmpty()) break;
         if (auto* action = root->findChild<QAction*>(a.object)) action->setText(a.text);
-        if (auto* menu = root->findChild<QMenu*>(a.object)) menu->setTitle(a.text);
+        // A menu keeps its title when the language file has none for it: an empty title
+        // takes the whole menu off the menu bar (and with it the way to another language).
+        if (auto* menu = root->findChild<QMenu*>(a.object); menu && !a.text.trimmed().isEmpty()) {
+          menu->setTitle(a.text);
+        }
         break;
       case ControlTextKind::kWindowCaption:
         root->setWindowTitle(a.text);

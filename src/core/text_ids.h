@@ -96,4 +96,8 @@ inline constexpr int kRunExisting = 345;
 inline constexpr int kRunNotReached = 346;
 inline constexpr int kRunSameName = 347;
 
+// The explorer's GPS line.
+inline constexpr int kGpsData = 334;
+inline constexpr int kGpsNoData = 335;
+
 }  // namespace velmora::text

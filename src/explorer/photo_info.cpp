@@ -117,7 +117,10 @@ QString ShootingDateCaption(const LanguageTexts& t, DateSource source) {
          QLatin1Char(')');
 }
 
-QString GpsLine(bool has_gps) {
+QString GpsLine(const LanguageTexts& t, bool has_gps) {
+  // The language file's words when it has them (texts 334 and 335), else the long-standing ones.
+  const QString text = t.Text(has_gps ? text::kGpsData : text::kGpsNoData);
+  if (!text.trimmed().isEmpty()) return text;
   return has_gps ? QStringLiteral(" GPS: data avaiable") : QStringLiteral(" GPS: no data");
 }
 
@@ -128,7 +131,7 @@ QStringList InfoLines(const LanguageTexts& t, const PhotoFacts& f) {
   lines << line(109, f.has_exif ? f.make : QString());
   lines << line(110, f.has_exif ? f.model : QString());
   lines << FileSizeText(t.Text(text::kSize), f.size);
-  lines << GpsLine(f.has_gps);
+  lines << GpsLine(t, f.has_gps);
   lines << t.Text(text::kFileDate) + QLatin1Char(':');
   lines << line(113, f.file_date.left(10));
   lines << line(114, f.file_date.mid(11, 8));

@@ -62,6 +62,6 @@ QString DateSourceText(const LanguageTexts& texts, DateSource source);
 QString ShootingDateCaption(const LanguageTexts& texts, DateSource source);
 
 // " GPS: data avaiable" / " GPS: no data" (the program's long-standing texts).
-QString GpsLine(bool has_gps);
+QString GpsLine(const LanguageTexts& t, bool has_gps);
 
 }  // namespace velmora

@@ -87,7 +87,11 @@ class LanguageWalkTest : public ::testing::Test {
         if (auto* list = qobject_cast<QListWidget*>(w)) {
           // Lines such as "Nr. of photos: 9": their words, not their values.
           for (int i = 0; i < list->count(); ++i) {
-            keep(list, QStringLiteral("#%1").arg(i), list->item(i)->text().section(':', 0, 0));
+            // (A caption that reads the same, such as "GPS", is compared with its value.)
+            const QString line = list->item(i)->text();
+            const QString caption = line.section(':', 0, 0).trimmed();
+            keep(list, QStringLiteral("#%1").arg(i),
+                 caption.size() <= 5 && caption == caption.toUpper() ? line : caption);
           }
         }
       }
