@@ -12,7 +12,6 @@
 #include "core/ui/message_box.h"
 #include "core/ui/run_controller.h"
 #include "core/ui/run_time_dialogs.h"
-#include "core/ui/status_texts.h"
 #include "core/ui/url_opener.h"
 #include "explorer/photo_list.h"
 #include "labeler/preview_placement.h"
