@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-inline constexpr int kLanguageTextCount = 350;
+inline constexpr int kLanguageTextCount = 500;
 
 // Texts of the shooting-date sources: the Settings tab's check box, the source names shown in
 // the date headings, and the date dialog's note on where its proposal came from.
@@ -19,15 +19,16 @@ inline constexpr int kDateSourceTextFileName = 323;
 inline constexpr int kDateSourceTextFileDate = 324;
 inline constexpr int kDateFoundInText = 325;
 
-// The 350 numbered texts of a language file, with the fixed blanks added.
+// The numbered texts of a language file (1..350 the classic set, the rest added since), with
+// the fixed blanks added.
 class LanguageTexts {
  public:
-  // Reads section "Headers", keys "1".."350"; a missing key or file gives empty texts. The
+  // Reads section "Headers", keys "1".."500"; a missing key or file gives empty texts. The
   // fixed blanks are added after reading.
   static LanguageTexts Load(const QString& file_name);
   static LanguageTexts FromContent(const QByteArray& content);
 
-  // Language text n (1..350); empty outside that range.
+  // Language text n (1..kLanguageTextCount); empty outside that range.
   QString Text(int n) const;
   // The copies of texts 214..238 the run-time dialogs use, entries 0..24.
   QStringList DialogTexts() const;
