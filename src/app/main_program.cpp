@@ -379,8 +379,11 @@ void MainProgram::ShowHelp() {
   const QString page =
       QDir(state_.folders.installation_data_folder).filePath(QStringLiteral("Help/index.html"));
   if (!QFileInfo(page).isFile()) {
-    ShowMessage(this, QStringLiteral("%1: the help page is missing.").arg(page),
-                MessageType::kError, MessageButtons::kOk);
+    ShowMessage(
+        this,
+        texts_.TextOr(text::kHelpPageMissing, QStringLiteral("%1: the help page is missing."))
+            .arg(page),
+        MessageType::kError, MessageButtons::kOk);
     return;
   }
   OpenUrl(QUrl::fromLocalFile(page));

@@ -102,7 +102,7 @@ class MainProgram : public QMainWindow {
   // The installation's update settings: where the update page is and the maker's key.
   static QString UpdateSettingsFile(const Folders& folders);
   // What "Check for update" says when the installation names no update page.
-  static QString NoUpdateSourceText(const Folders& folders);
+  QString NoUpdateSourceText() const;
 
   // A secondary window (the locator) lives as long as the main window and goes before it.
   void KeepWindow(std::unique_ptr<QWidget> window) { own_windows_.push_back(std::move(window)); }

@@ -170,8 +170,12 @@ void MainProgram::SaveSettings() {
 
   IniFile ini(state_.folders.SettingsFile());
   if (!velmora::SaveSettings(ini, s, {frame_panel_->make_index(), frame_panel_->model_index()})) {
-    ShowMessage(this, QStringLiteral("The settings could not be saved: %1").arg(ini.error()),
-                MessageType::kError, MessageButtons::kOk);
+    ShowMessage(
+        this,
+        texts_
+            .TextOr(text::kSettingsNotSaved, QStringLiteral("The settings could not be saved: %1"))
+            .arg(ini.error()),
+        MessageType::kError, MessageButtons::kOk);
   }
 }
 

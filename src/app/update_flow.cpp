@@ -29,13 +29,15 @@ WebUpdateConfig MainProgram::ReadUpdateConfig(const Folders& folders) {
   return config;
 }
 
-QString MainProgram::NoUpdateSourceText(const Folders& folders) {
-  return QStringLiteral(
-             "No update source is set up for this installation, so Velmora cannot look for a "
-             "newer version itself. New versions come the way this one came: through the "
-             "package manager, or from where it was downloaded.\nTo check a maker's update "
-             "page, give its https address and public key in %1.")
-      .arg(QDir::toNativeSeparators(UpdateSettingsFile(folders)));
+QString MainProgram::NoUpdateSourceText() const {
+  return texts_
+      .TextOr(text::kNoUpdateSource,
+              QStringLiteral(
+                  "No update source is set up for this installation, so Velmora cannot look for a "
+                  "newer version itself. New versions come the way this one came: through the "
+                  "package manager, or from where it was downloaded.\nTo check a maker's update "
+                  "page, give its https address and public key in %1."))
+      .arg(QDir::toNativeSeparators(UpdateSettingsFile(state_.folders)));
 }
 
 QString MainProgram::UpdateSettingsFile(const Folders& folders) {
@@ -64,7 +66,8 @@ void MainProgram::ConnectWebUpdate() {
     OpenUrl(QUrl::fromLocalFile(target));
   });
   connect(web_update_, &WebUpdate::DownloadFailed, this, [this](const QString& reason) {
-    dialogs_.SetUpdateStatus(QStringLiteral("The download was refused"), reason);
+    dialogs_.SetUpdateStatus(
+        texts_.TextOr(text::kDownloadRefused, QStringLiteral("The download was refused")), reason);
     if (UpdateWindow* w = dialogs_.update_window()) {
       w->gauge->setValue(0);
       w->first_button->setEnabled(web_update_->update_available());
@@ -75,8 +78,7 @@ void MainProgram::ConnectWebUpdate() {
 void MainProgram::ShowWebUpdate() {
   // Without an update page the check could only fail on the network; say what is the matter.
   if (!UpdateSourceConfigured(web_update_->config())) {
-    ShowMessage(this, NoUpdateSourceText(state_.folders), MessageType::kInformation,
-                MessageButtons::kOk);
+    ShowMessage(this, NoUpdateSourceText(), MessageType::kInformation, MessageButtons::kOk);
     return;
   }
   UpdateWindow* window = dialogs_.ShowUpdateWindow(QStringLiteral(" Velmora web-update "));
@@ -97,7 +99,10 @@ void MainProgram::AfterGetInfo(bool ok, const QString& error) {
                              texts_.Text(text::kLatestVersion));
   } else {
     // Saying "you have the latest version" here would report a failure as success.
-    dialogs_.SetUpdateStatus(QStringLiteral("The update information could not be read"), error);
+    dialogs_.SetUpdateStatus(
+        texts_.TextOr(text::kUpdateInfoUnreadable,
+                      QStringLiteral("The update information could not be read")),
+        error);
   }
   w->first_button->setEnabled(false);
   const UpdatePage& page = web_update_->info();

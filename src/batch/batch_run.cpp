@@ -42,6 +42,8 @@ SummaryWords SummaryWordsIn(const LanguageTexts& texts) {
   take(text::kRunExisting, words.existing);
   take(text::kRunNotReached, words.not_reached);
   take(text::kRunSameName, words.same_name);
+  take(text::kRunMore, words.more);
+  take(text::kNoFileManager, words.no_file_manager);
   return words;
 }
 

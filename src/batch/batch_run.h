@@ -38,6 +38,14 @@ struct SummaryWords {
   QString not_reached = QStringLiteral("not reached");
   // Why an output was numbered (see RenamedOutput).
   QString same_name = QStringLiteral("an earlier photo of this run has the same name");
+  // The last line of a list cut at ten lines.
+  QString more = QStringLiteral("... and %1 more");
+  // Said once when the output folder cannot be opened; %1 is the folder.
+  QString no_file_manager = QStringLiteral(
+      "The output folder %1 was not opened: no file manager on this system opens folders.\n"
+      "The photos are there; open the folder yourself, or turn off \"Open the folder upon "
+      "task completion\" on the Settings tab. This is not said again until the program is "
+      "started anew.");
 
   // The reason's words: "other orientation", "existing", "not reached" by default.
   QString Reason(SkipReason reason) const;

@@ -237,6 +237,11 @@ void LanguageTexts::ApplyFixedAdjustments() {
   for (int n : kBlankAround) texts_[n] = QLatin1Char(' ') + texts_[n] + QLatin1Char(' ');
 }
 
+QString LanguageTexts::TextOr(int n, const QString& english) const {
+  const QString text = Text(n);
+  return text.trimmed().isEmpty() ? english : text;
+}
+
 QString LanguageTexts::Text(int n) const {
   return n >= 1 && n <= kLanguageTextCount ? texts_[n] : QString();
 }

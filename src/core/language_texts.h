@@ -30,6 +30,9 @@ class LanguageTexts {
 
   // Language text n (1..kLanguageTextCount); empty outside that range.
   QString Text(int n) const;
+  // Text n, or `english` when the file has none (a language file of an older version lacks
+  // the newer texts).
+  QString TextOr(int n, const QString& english) const;
   // The copies of texts 214..238 the run-time dialogs use, entries 0..24.
   QStringList DialogTexts() const;
 

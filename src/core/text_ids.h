@@ -95,6 +95,21 @@ inline constexpr int kRunOtherOrientation = 344;
 inline constexpr int kRunExisting = 345;
 inline constexpr int kRunNotReached = 346;
 inline constexpr int kRunSameName = 347;
+inline constexpr int kRunMore = 336;  // "... and %1 more" under a list cut at ten lines
+inline constexpr int kNoFileManager = 337;
+// What a lossless turn cut off.
+inline constexpr int kTrimmedLeft = 338;
+inline constexpr int kTrimmedTop = 339;
+inline constexpr int kTrimmedBoth = 340;
+inline constexpr int kOnePixel = 348;
+inline constexpr int kPixels = 349;
+inline constexpr int kTrimmedBlocks = 350;
+// Messages of the shell.
+inline constexpr int kHelpPageMissing = 351;
+inline constexpr int kSettingsNotSaved = 352;
+inline constexpr int kNoUpdateSource = 353;
+inline constexpr int kDownloadRefused = 354;
+inline constexpr int kUpdateInfoUnreadable = 355;
 
 // The explorer's GPS line.
 inline constexpr int kGpsData = 334;

@@ -51,20 +51,28 @@ OperationResult Done() {
 
 }  // namespace
 
-QString TrimmedEdgesText(QSize trimmed_pixels) {
-  auto pixels = [](int n) {
-    return n == 1 ? QStringLiteral("1 pixel") : QStringLiteral("%1 pixels").arg(n);
+TrimWords TrimWordsIn(const LanguageTexts& texts) {
+  TrimWords words;
+  // A language file of an older version lacks these texts: its words stay English.
+  auto take = [&](int n, QString& word) {
+    if (const QString text = texts.Text(n).trimmed(); !text.isEmpty()) word = text;
   };
-  QStringList parts;
-  if (trimmed_pixels.width() > 0)
-    parts << pixels(trimmed_pixels.width()) + QStringLiteral(" trimmed at the left edge");
-  if (trimmed_pixels.height() > 0) {
-    parts << (parts.isEmpty() ? pixels(trimmed_pixels.height()) + QStringLiteral(" trimmed")
-                              : QString::number(trimmed_pixels.height())) +
-                 QStringLiteral(" at the top edge");
-  }
-  if (parts.isEmpty()) return {};
-  return parts.join(QStringLiteral(" and ")) + QStringLiteral(" to stay lossless");
+  take(text::kOnePixel, words.one_pixel);
+  take(text::kPixels, words.pixels);
+  take(text::kTrimmedLeft, words.left);
+  take(text::kTrimmedTop, words.top);
+  take(text::kTrimmedBoth, words.both);
+  take(text::kTrimmedBlocks, words.blocks);
+  return words;
+}
+
+QString TrimmedEdgesText(QSize trimmed_pixels, const TrimWords& words) {
+  const int left = trimmed_pixels.width(), top = trimmed_pixels.height();
+  auto pixels = [&](int n) { return n == 1 ? words.one_pixel : words.pixels.arg(n); };
+  if (left > 0 && top > 0) return words.both.arg(pixels(left)).arg(top);
+  if (left > 0) return words.left.arg(pixels(left));
+  if (top > 0) return words.top.arg(pixels(top));
+  return {};
 }
 
 int ClockwiseDegrees(RotateCommand command) {

@@ -24,9 +24,23 @@ struct OperationResult {
   QSize trimmed_pixels;
 };
 
+// The words of TrimmedEdgesText; English unless taken from a language file.
+struct TrimWords {
+  QString one_pixel = QStringLiteral("1 pixel");
+  QString pixels = QStringLiteral("%1 pixels");
+  QString left = QStringLiteral("%1 trimmed at the left edge to stay lossless");
+  QString top = QStringLiteral("%1 trimmed at the top edge to stay lossless");
+  QString both =
+      QStringLiteral("%1 trimmed at the left edge and %2 at the top edge to stay lossless");
+  // When the codec did not say how much it cut.
+  QString blocks = QStringLiteral("partial edge blocks were trimmed to stay lossless");
+};
+class LanguageTexts;
+TrimWords TrimWordsIn(const LanguageTexts& texts);
+
 // What a lossless rotation cut off, in the words the window and the command line use:
 // "4 pixels trimmed at the left edge to stay lossless"; empty when nothing was cut.
-QString TrimmedEdgesText(QSize trimmed_pixels);
+QString TrimmedEdgesText(QSize trimmed_pixels, const TrimWords& words = {});
 
 enum class RotateCommand { k90CW, k90CCW, k180CW };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "core/frame_catalogue.h"
@@ -50,11 +51,12 @@ TEST(InstallationDataTest, CatalogueLoadsCleanly) {
 
 // Numbers whose text a message, a composed caption or a dialog takes from the table.
 constexpr int kMessageTexts[] = {
-    75,  85,  86,  87,  90,  101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
-    115, 116, 130, 141, 142, 161, 162, 163, 164, 181, 182, 183, 184, 211, 212, 214, 216, 224, 225,
-    226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 240, 241, 242, 243, 244, 245, 246,
-    248, 249, 250, 251, 252, 253, 254, 255, 256, 259, 261, 262, 264, 265, 266, 267, 268, 269, 271,
-    272, 273, 277, 278, 279, 288, 289, 297, 298, 299, 300, 341, 342, 343, 344, 345, 346, 347};
+    75,  85,  86,  87,  90,  101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+    114, 115, 116, 130, 141, 142, 161, 162, 163, 164, 181, 182, 183, 184, 211, 212, 214, 216,
+    224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 240, 241, 242, 243,
+    244, 245, 246, 248, 249, 250, 251, 252, 253, 254, 255, 256, 259, 261, 262, 264, 265, 266,
+    267, 268, 269, 271, 272, 273, 277, 278, 279, 288, 289, 297, 298, 299, 300, 336, 337, 338,
+    339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354, 355};
 // Texts the program follows with ":" itself.
 constexpr int kColonFollows[] = {58,  59,  75,  85,  86,  87,  90,  104, 105, 106, 107, 108,
                                  109, 110, 111, 112, 113, 114, 116, 161, 163, 193, 194, 195,
@@ -83,6 +85,22 @@ TEST(InstallationDataTest, LanguageFilesHoldEveryUsedText) {
     for (int n : kColonFollows) {
       EXPECT_FALSE(texts.Text(n).endsWith(':')) << "text " << n << " would show two colons";
     }
+  }
+}
+
+// A translation that drops or adds a "%1" shows a raw placeholder or loses the file name.
+TEST(InstallationDataTest, TranslationsKeepThePlaceholders) {
+  const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
+  auto placeholders = [&](const QString& text) {
+    QStringList found;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();) found << it.next().captured();
+    found.sort();
+    return found;
+  };
+  const LanguageTexts english = LanguageTexts::Load(DataPath("Languages/English.lan"));
+  const LanguageTexts dutch = LanguageTexts::Load(DataPath("Languages/Nederlands.lan"));
+  for (int n = 1; n <= kLanguageTextCount; ++n) {
+    EXPECT_EQ(placeholders(dutch.Text(n)), placeholders(english.Text(n))) << "text " << n;
   }
 }
 

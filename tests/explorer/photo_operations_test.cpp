@@ -93,6 +93,13 @@ TEST(PhotoOperationsTest, ATrimmedTurnSaysHowManyPixelsWentAtWhichEdge) {
       {{0, 1}, "1 pixel trimmed at the top edge to stay lossless"},
       {{4, 11}, "4 pixels trimmed at the left edge and 11 at the top edge to stay lossless"}};
   for (const auto& [cut, text] : cases) EXPECT_EQ(TrimmedEdgesText(cut), text);
+  // The window says it in its language; a file without these texts keeps the English.
+  const TrimWords dutch = TrimWordsIn(LanguageTexts::FromContent(
+      "[Headers]\n338=%1 links weg\n339=%1 boven weg\n340=%1 links en %2 boven weg\n"
+      "348=1 beeldpunt\n349=%1 beeldpunten\n"));
+  EXPECT_EQ(TrimmedEdgesText({1, 0}, dutch), "1 beeldpunt links weg");
+  EXPECT_EQ(TrimmedEdgesText({4, 11}, dutch), "4 beeldpunten links en 11 boven weg");
+  EXPECT_EQ(TrimWordsIn(LanguageTexts::FromContent("[Headers]\n")).blocks, TrimWords().blocks);
 
   QTemporaryDir dir;
   const QString path = test::MakePhoto(dir.filePath("p.jpg"), {100, 68});

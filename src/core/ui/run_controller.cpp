@@ -115,11 +115,11 @@ QString RunController::EndMessage(const BatchSummary& summary, const SummaryWord
       failures.isEmpty()) {
     return {};
   }
-  auto at_most_ten = [](QStringList lines) {
+  auto at_most_ten = [&words](QStringList lines) {
     if (lines.size() > 10) {
       const qsizetype more = lines.size() - 10;
       lines = lines.mid(0, 10);
-      lines << QStringLiteral("... and %1 more").arg(more);
+      lines << words.more.arg(more);
     }
     return lines;
   };
@@ -158,16 +158,11 @@ void RunController::OpenOutputFolder() {
   // Without a file manager registered for folders the open fails on every run; saying so after
   // each one would nag.
   state_.told_no_file_manager = true;
-  if (show_message) show_message(NoFileManagerText(request_.save_folder), false);
+  if (show_message) show_message(NoFileManagerText(request_.save_folder, request_.words), false);
 }
 
-QString RunController::NoFileManagerText(const QString& folder) {
-  return QStringLiteral(
-             "The output folder %1 was not opened: no file manager on this system opens "
-             "folders.\nThe photos are there; open the folder yourself, or turn off \"Open the "
-             "folder upon task completion\" on the Settings tab. This is not said again until "
-             "the program is started anew.")
-      .arg(QDir::toNativeSeparators(folder));
+QString RunController::NoFileManagerText(const QString& folder, const SummaryWords& words) {
+  return words.no_file_manager.arg(QDir::toNativeSeparators(folder));
 }
 
 }  // namespace velmora

@@ -78,7 +78,7 @@ class RunController : public QObject {
   static QString EndMessage(const BatchSummary& summary, const SummaryWords& words,
                             const QStringList& failures);
   // What a run says, once a session, when nothing could open its output folder.
-  static QString NoFileManagerText(const QString& folder);
+  static QString NoFileManagerText(const QString& folder, const SummaryWords& words = {});
 
  Q_SIGNALS:
   void finished(const BatchSummary& summary, bool stopped);

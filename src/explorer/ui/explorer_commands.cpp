@@ -28,15 +28,14 @@ namespace {
 
 // A lossless turn that had to cut the photo's edge: it lost pixels for good, so this is said
 // even with the warnings off.
-void TellTrimmed(QWidget* parent, const QString& path, const OperationResult& r) {
+void TellTrimmed(QWidget* parent, const QString& path, const OperationResult& r,
+                 const LanguageTexts& texts) {
   if (!r.trimmed) return;
-  const QString what = TrimmedEdgesText(r.trimmed_pixels);
+  const TrimWords words = TrimWordsIn(texts);
+  const QString what = TrimmedEdgesText(r.trimmed_pixels, words);
   ShowMessage(parent,
               QFileInfo(path).fileName() + QStringLiteral(": ") +
-                  (what.isEmpty() ? QStringLiteral("partial edge blocks were trimmed to stay "
-                                                   "lossless")
-                                  : what) +
-                  QLatin1Char('.'),
+                  (what.isEmpty() ? words.blocks : what) + QLatin1Char('.'),
               MessageType::kInformation, MessageButtons::kOk);
 }
 
@@ -226,7 +225,7 @@ void ExplorerTab::RotatePicture(RotateCommand command) {
                      state_.selection.ForgetLabelerPhoto();
                    ReloadThumbnail(index);
                  }
-                 TellTrimmed(this, path, r);
+                 TellTrimmed(this, path, r, T());
                });
 }
 
@@ -351,7 +350,7 @@ void ExplorerTab::RemoveEXIFData(bool from_preview) {
                  }
                  // The lines on show stay; what the program knows of the photo follows it.
                  if (PhotoAt(index) == path) RefreshFacts(index);
-                 TellTrimmed(this, path, r);
+                 TellTrimmed(this, path, r, T());
                });
 }
 
