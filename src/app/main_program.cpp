@@ -313,7 +313,12 @@ void MainProgram::ApplyTexts(const QString& form, QWidget* root) {
         root->setWindowTitle(a.text);
         break;
       case ControlTextKind::kEditText:
-        if (auto* edit = root->findChild<QLineEdit*>(a.object)) edit->setText(a.text);
+        if (auto* edit = root->findChild<QLineEdit*>(a.object)) {
+          edit->setText(a.text);
+          // A text longer than its edit shows its beginning, not its end ("Voortekst", not
+          // "/oortekst").
+          edit->setCursorPosition(0);
+        }
         break;
       case ControlTextKind::kListEntries:
         if (auto* combo = root->findChild<QComboBox*>(a.object)) {

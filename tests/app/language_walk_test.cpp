@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <map>
 
 #include "app/main_program.h"
+#include "app/skins.h"
 #include "app/work_tabs.h"
 #include "core/install_data.h"
 #include "core/ui/message_box.h"
@@ -58,7 +60,8 @@ class LanguageWalkTest : public ::testing::Test {
   }
 
   // Every visible text of every page, menu and the status bar, by the control that shows it.
-  std::map<QString, QString> Walk(const QString& language) {
+  // The window in `language` with the two photos listed.
+  void OpenWindow(const QString& language) {
     QByteArray settings = test::ReadFile(state_.folders.SettingsFile());
     settings.replace("Language=English", "Language=" + language.toUtf8());
     settings.replace("Photo path=", "Photo path=" + photos_.toUtf8() + "\nX=");
@@ -69,6 +72,10 @@ class LanguageWalkTest : public ::testing::Test {
     window_->show();
     auto* explorer = window_->findChild<ExplorerTab*>();
     QTest::qWaitFor([&] { return explorer && !explorer->loading(); }, 10000);
+  }
+
+  std::map<QString, QString> Walk(const QString& language) {
+    OpenWindow(language);
     std::map<QString, QString> texts;
     auto keep = [&](const QObject* o, const QString& what, const QString& text) {
       const QString t = text.trimmed();
@@ -135,6 +142,44 @@ TEST_F(LanguageWalkTest, InDutchNoTextOfOursStaysEnglish) {
   }
   EXPECT_TRUE(left.isEmpty()) << left.size() << " texts stay English:\n"
                               << left.join('\n').toStdString();
+}
+
+// Dutch words are longer and some skins write bold: the panel columns and the folder summary
+// make room instead of cutting captions off, in every skin.
+TEST_F(LanguageWalkTest, InDutchEverySkinShowsWholeCaptions) {
+  OpenWindow("Nederlands");
+  auto* pages = window_->findChild<QTabWidget*>("PageControl1");
+  auto* summary = window_->findChild<QListWidget*>("Summary");
+  ASSERT_TRUE(pages && summary);
+  QStringList cut;
+  for (int skin = 0; skin < kSkinCount; ++skin) {
+    window_->SelectSkin(skin);
+    for (const char* page : {"TabMachine", "TabFrame", "TabTool"}) {
+      pages->setCurrentWidget(window_->tab_page(QString::fromLatin1(page)));
+      QTest::qWait(20);
+      for (QWidget* w : pages->currentWidget()->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) text = l->text();
+        if (auto* b = qobject_cast<QCheckBox*>(w)) text = b->text();
+        if (!text.trimmed().isEmpty() && w->width() < w->sizeHint().width()) {
+          cut << QStringLiteral("skin %1: %2 \"%3\" is %4 of %5 pixels wide")
+                     .arg(skin)
+                     .arg(w->objectName(), text)
+                     .arg(w->width())
+                     .arg(w->sizeHint().width());
+        }
+      }
+    }
+    const QFontMetrics metrics(summary->font());
+    for (int i = 0; i < summary->count(); ++i) {
+      const QString line = summary->item(i)->text();
+      if (metrics.horizontalAdvance(line) > summary->viewport()->width() - 4) {
+        cut << QStringLiteral("skin %1: summary line \"%2\"").arg(skin).arg(line);
+      }
+    }
+  }
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 // Switching language rewrites what the explorer has written out, the status bar's file too,

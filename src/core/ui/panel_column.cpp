@@ -1,5 +1,6 @@
 #include "core/ui/panel_column.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLayout>
 #include <QStyleOptionButton>
@@ -60,6 +61,21 @@ void KeepFitted(RollUpPanel* panel, std::function<void()> relayout) {
   QObject::connect(panel, &RollUpPanel::rollUpChanged, filter, [filter](bool rolled_up) {
     if (!rolled_up) filter->Fit();
   });
+}
+
+void LetListsShrink(QWidget* panel) {
+  for (QComboBox* list : panel->findChildren<QComboBox*>()) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(6);
+  }
+}
+
+int ColumnWidth(const std::vector<QWidget*>& panels, int design_width) {
+  int width = design_width;
+  for (QWidget* panel : panels) {
+    if (panel) width = std::max(width, panel->minimumSizeHint().width());
+  }
+  return width;
 }
 
 int StackPanels(const std::vector<QWidget*>& panels, int left, int top, int width) {

@@ -20,6 +20,14 @@ void FitOpenPanels(const std::vector<RollUpPanel*>& panels);
 // length; `relayout` then puts the column in order again.
 void KeepFitted(RollUpPanel* panel, std::function<void()> relayout);
 
+// Lets the drop-down lists of `panel` be narrower than their longest entry (a frame model or a
+// font name), so that they take the column's width instead of setting it.
+void LetListsShrink(QWidget* panel);
+
+// The width of a panel column: `design_width`, or more when a panel's contents need it (a bold
+// skin font or a language with longer words would otherwise cut its captions off).
+int ColumnWidth(const std::vector<QWidget*>& panels, int design_width);
+
 // Puts `panels` one below the other from `top`, `width` wide, with the usual gap; returns the
 // bottom of the last one. Null entries are skipped.
 int StackPanels(const std::vector<QWidget*>& panels, int left, int top, int width);

@@ -1,6 +1,7 @@
 // The Explorer tab's controls: the folder panel, the preview picture, the thumbnails and the
 // file list, the Summary and Info lists, and the signals that tie them to the handlers.
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -158,7 +159,7 @@ void ExplorerTab::BuildWidgets() {
   left_box->setFixedWidth(kSideColumn);
   left_box->setLayout(left);
   left->setContentsMargins(0, 0, 0, 0);
-  auto* right_box = new QWidget(this);
+  auto* right_box = right_box_ = new QWidget(this);
   right_box->setFixedWidth(kSideColumn);
   right_box->setLayout(right);
   right->setContentsMargins(0, 0, 0, 0);
@@ -214,6 +215,22 @@ bool ExplorerTab::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void ExplorerTab::FitSideColumn() {
+  // The summary's lines are short but must be whole: a longer language or a bold skin font
+  // widens the column instead of cutting "First shoot:" in the middle.
+  const QFontMetrics metrics(summary_->font());
+  int widest = 0;
+  for (int i = 0; i < summary_->count(); ++i) {
+    widest = std::max(widest, metrics.horizontalAdvance(summary_->item(i)->text()));
+  }
+  right_box_->setFixedWidth(std::max(kSideColumn, widest + 2 * summary_->frameWidth() + 16));
+}
+
+void ExplorerTab::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) FitSideColumn();
 }
 
 }  // namespace velmora

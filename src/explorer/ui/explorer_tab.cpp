@@ -287,6 +287,7 @@ void ExplorerTab::ComputeSummary() {
   photos_.SetDates(summary.dates);
   summary_->clear();
   summary_->addItems(SummaryLines(T(), static_cast<int>(texts.size()), summary, QLocale()));
+  FitSideColumn();
   if (QProgressBar* gauge = Gauge()) gauge->setValue(0);
 }
 

@@ -147,9 +147,12 @@ class ExplorerTab : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildWidgets();
+  // Widens the right column until every line of the folder summary fits.
+  void FitSideColumn();
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, const char* name, const QString& caption,
                       std::function<void()> handler, const char* shortcut = nullptr);
@@ -230,6 +233,7 @@ class ExplorerTab : public QWidget {
   QWidget* file_panel_ = nullptr;
   FileListView* file_list_ = nullptr;
   QListWidget* summary_ = nullptr;
+  QWidget* right_box_ = nullptr;  // the column of the summary and the photo information
   QListWidget* info_ = nullptr;
   QMenu* popup_main_menu_ = nullptr;
   QMenu* img_popup_ = nullptr;

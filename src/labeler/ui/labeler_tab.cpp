@@ -175,6 +175,8 @@ void LabelerTab::BuildControls() {
   text_group_ = static_cast<RollUpPanel*>(BuildTextGroup());
   KeepFitted(font_group_, [this] { LayOut(); });
   KeepFitted(text_group_, [this] { LayOut(); });
+  LetListsShrink(font_group_);
+  LetListsShrink(text_group_);
 
   // Below the panels: the clipped-area slider, then the start button with its note.
   clip_row_ = new QWidget(this);
@@ -391,6 +393,7 @@ void LabelerTab::HostFramePanel(QWidget* panel) {
   panel->resize(kColumnWidth, panel->height());
   panel->show();
   if (auto* roll_up = qobject_cast<RollUpPanel*>(panel)) KeepFitted(roll_up, [this] { LayOut(); });
+  LetListsShrink(panel);
   LayOut();
 }
 
@@ -419,14 +422,16 @@ void LabelerTab::changeEvent(QEvent* event) {
 }
 
 void LabelerTab::LayOut() {
-  const int column_left = std::max(kLandscapePanelWidth, width() - kColumnWidth - kMargin);
-  StackPanels({frame_panel_, font_group_, text_group_}, column_left, kMargin, kColumnWidth);
+  const std::vector<QWidget*> panels{frame_panel_, font_group_, text_group_};
+  const int column_width = ColumnWidth(panels, kColumnWidth);
+  const int column_left = std::max(kLandscapePanelWidth, width() - column_width - kMargin);
+  StackPanels(panels, column_left, kMargin, column_width);
   // The start button at the foot of the column, its note 18 pixels above it, the slider above.
   const int button_top = height() - kMargin - start_button_->minimumHeight();
-  start_button_->setGeometry(column_left, button_top, kColumnWidth, start_button_->minimumHeight());
-  orientation_label_->setGeometry(column_left, button_top - 18, kColumnWidth, 16);
+  start_button_->setGeometry(column_left, button_top, column_width, start_button_->minimumHeight());
+  orientation_label_->setGeometry(column_left, button_top - 18, column_width, 16);
   const int clip_height = clip_row_->sizeHint().height();
-  clip_row_->setGeometry(column_left, button_top - 26 - clip_height, kColumnWidth, clip_height);
+  clip_row_->setGeometry(column_left, button_top - 26 - clip_height, column_width, clip_height);
   panel6_->setGeometry(0, 0, column_left - kMargin, height());
   PlacePreviewPanel();
 }

@@ -212,8 +212,9 @@ void ToolsTab::BuildControls() {
   rename_layout->addWidget(pattern_edit_, 0, 0, 1, 2);
   rename_layout->addWidget(rename_box_, 1, 0);
   rename_layout->addWidget(start_number_edit_, 1, 1);
-  auto* hints = new QHBoxLayout;
-  hints->setSpacing(10);
+  // One hint a line: side by side they outgrow the column in longer languages or bold skins.
+  auto* hints = new QVBoxLayout;
+  hints->setSpacing(0);
   for (auto [name, caption] : {std::pair{"Label47", "{f} = old name"},
                                {"Label48", "{d} = date"},
                                {"Label50", "{n} = sequence no."}}) {
@@ -221,10 +222,9 @@ void ToolsTab::BuildControls() {
     QFont small = hint->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     hint->setFont(small);
-    hint->setStyleSheet(QStringLiteral("color: gray"));
+    hint->setStyleSheet(QStringLiteral("color: gray; font-weight: normal;"));
     hints->addWidget(hint);
   }
-  hints->addStretch();
   rename_layout->addLayout(hints, 2, 0, 1, 2);
   new_name_label_ = AddLabel(rename_group_, "NewFileNameLbl", "");
   new_name_label_->setTextFormat(Qt::PlainText);
@@ -238,6 +238,7 @@ void ToolsTab::BuildControls() {
   for (RollUpPanel* panel : {crop_group_, resize_group_, rename_group_}) {
     panel->resize(kColumnWidth, panel->sizeHint().height());
     KeepFitted(panel, [this] { LayOut(); });
+    LetListsShrink(panel);
   }
   LayOut();
 }
@@ -262,8 +263,10 @@ void ToolsTab::changeEvent(QEvent* event) {
 }
 
 void ToolsTab::LayOut() {
-  const int column_left = std::max(300, width() - kColumnWidth - kMargin);
-  StackPanels({crop_group_, resize_group_, rename_group_}, column_left, kMargin, kColumnWidth);
+  const std::vector<QWidget*> panels{crop_group_, resize_group_, rename_group_};
+  const int column_width = ColumnWidth(panels, kColumnWidth);
+  const int column_left = std::max(300, width() - column_width - kMargin);
+  StackPanels(panels, column_left, kMargin, column_width);
 
   const int left_width = column_left - 2 * kMargin;
   sort_button_->setGeometry(kMargin, kMargin, 24, 22);
