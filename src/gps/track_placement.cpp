@@ -136,7 +136,12 @@ SkipReason PlacementSkip(PhotoPlacement::Outcome outcome) {
 
 QString PlacementTimeText(const PhotoPlacement& p) {
   if (p.local_time.isEmpty()) return QStringLiteral("-");
-  return p.local_time + ClockOffsetText(p.offset_seconds);
+  QString text = p.local_time + ClockOffsetText(p.offset_seconds);
+  // A date not from the camera data is worth a second look before positions are written.
+  if (p.date_source != DateSource::kExif) {
+    text += QStringLiteral(" (%1)").arg(DateSourceKey(p.date_source));
+  }
+  return text;
 }
 
 QString PlacementPositionText(const PhotoPlacement& p, const SummaryWords& words) {

@@ -67,7 +67,8 @@ PhotoPlacement PlacePhoto(const QString& photo, const Track& track,
 // The skip reason of an outcome that writes nothing (kNotReached for kPlaced and kFailed).
 SkipReason PlacementSkip(PhotoPlacement::Outcome outcome);
 
-// "2024:05:01 12:00:00+02:00": the time used with its offset.
+// "2024:05:01 12:00:00+02:00": the time used with its offset, followed by where the date came
+// from when not from the camera data (" (file date)").
 QString PlacementTimeText(const PhotoPlacement& placement);
 // "52.37718500,4.90349350" with ",12.3" for the altitude; or the reason nothing is placed.
 QString PlacementPositionText(const PhotoPlacement& placement, const SummaryWords& words = {});

@@ -318,6 +318,11 @@ TEST_F(PlacePhotoTest, TheCameraClockOffsetDecidesTheMoment) {
   EXPECT_EQ(p.offset_seconds, 3600);
   EXPECT_EQ(p.outcome, O::kOutsideTrack);
   EXPECT_EQ(PlacementPositionText(p), "skipped: outside the track");
+  // A date from the file name is named as such.
+  const PhotoPlacement named =
+      PlacePhoto(test::MakePhoto(dir_.filePath("IMG_20240701_123000.jpg"), {8, 8}), track_, winter);
+  EXPECT_EQ(PlacementTimeText(named), "2024:07:01 12:30:00+02:00 (file name)");
+  EXPECT_TRUE(named.placed());
 }
 
 TEST_F(PlacePhotoTest, PhotosWithAPositionOrNotJpegAreLeftAlone) {

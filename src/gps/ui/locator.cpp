@@ -601,6 +601,7 @@ RunController& Locator::Runs() {
         placing_ = false;
         // Photos written in place now show their positions.
         LoadLocator();
+        loc_panel_->setText(QLatin1Char(' ') + summary.Line(QStringLiteral("placed")));
         Q_EMIT placeFinished(summary);
         return;
       }

@@ -369,6 +369,7 @@ TEST_F(LocatorTest, ATrackMarksThePhotosItPlacesAndPlaceAllWritesThem) {
   ASSERT_TRUE(finished.wait(30000));
   const auto summary = finished.at(0).at(0).value<BatchSummary>();
   EXPECT_EQ(summary.written, 2);
+  EXPECT_EQ(Find<QLabel>("LocPanel")->text(), " 2 placed, 0 skipped, 0 failed");
   const auto [a_lat, a_lon] = ExiftoolPosition(dir_.filePath("a_GPS.jpg"));
   EXPECT_NEAR(a_lat, 52.375, 1e-7);
   EXPECT_NEAR(a_lon, 4.9, 1e-7);
