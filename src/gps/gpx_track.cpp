@@ -43,8 +43,7 @@ std::optional<int64_t> GpxTime(QStringView text) {
   if (!date.isValid() || !time.isValid()) return std::nullopt;
   int64_t ms = QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch();
   if (const QString fraction = m.captured(7); !fraction.isEmpty()) {
-    ms += std::llround(
-        QStringView(fraction).mid(1).left(6).toString().leftJustified(6, '0').toDouble() / 1000.0);
+    ms += std::llround((QLatin1Char('0') + fraction).toDouble() * 1000.0);
   }
   if (const QString zone = m.captured(8); zone.size() > 1) {
     const int hours = m.captured(9).toInt(), minutes = m.captured(10).toInt();

@@ -65,6 +65,7 @@ Locator::Locator(AppState& state, TextsSource texts, const Preferences& preferen
   setObjectName(QStringLiteral("TForm4"));
   setWindowTitle(QStringLiteral("GPS Locator for Velmora"));
   preview_pool_.setMaxThreadCount(1);
+  placement_pool_.setMaxThreadCount(1);
   geocoder_ = new Geocoder(map_services, this);
   map_ = new MapView(std::move(map_services));
   BuildWidgets();
@@ -78,11 +79,13 @@ Locator::Locator(AppState& state, TextsSource texts, const Preferences& preferen
     if (index >= 0 && index <= state_.selection.last_index()) NextPicture(index);
   });
   preview_ = new QFutureWatcher<QImage>(this);
+  placement_ = new QFutureWatcher<ListPlacement>(this);
 }
 
 Locator::~Locator() {
   runs_.reset();  // a save in progress finishes first
   preview_->waitForFinished();
+  placement_->waitForFinished();
 }
 
 void Locator::BuildWidgets() {
@@ -468,7 +471,7 @@ void Locator::EnableButtons() {
   const QString ext = QFileInfo(loaded_path_).suffix().toLower();
   save_button_->setEnabled(!saving_ &&
                            (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")));
-  place_all_button_->setEnabled(!saving_ && !markers_.empty());
+  place_all_button_->setEnabled(!saving_ && !placing_list_ && !markers_.empty());
 }
 
 void Locator::LoadGpxTrack() {
@@ -508,28 +511,47 @@ void Locator::ClockEdited() {
 }
 
 void Locator::PlaceListOnTrack() {
-  markers_.clear();
-  const TrackPlacementOptions options = PlacementOptions();
+  const int generation = ++placement_generation_;
   const int count = state_.selection.last_index() + 1;
-  for (int i = 0; i < count; ++i) {
-    const QString path = services_.photo_path(i);
-    if (path.isEmpty()) continue;
-    const PhotoPlacement p = PlacePhoto(path, track_, options);
-    if (p.placed()) markers_.push_back({i, p.latitude, p.longitude, QFileInfo(path).fileName()});
-  }
-  map_->Call(ShowPhotoMarkersCall(markers_));
-  loc_panel_->setText(QStringLiteral(" Track: %1 points; %2 of %3 photos placed")
-                          .arg(track_.points().size())
-                          .arg(markers_.size())
-                          .arg(std::max(0, count)));
+  QStringList paths;
+  for (int i = 0; i < count; ++i) paths << services_.photo_path(i);
+  const auto track = std::make_shared<const Track>(track_);
+  const TrackPlacementOptions options = PlacementOptions();
+  placing_list_ = true;
   EnableButtons();
-  Q_EMIT trackShown();
+  loc_panel_->setText(QStringLiteral(" Track: %1 points").arg(track_.points().size()));
+  placement_->disconnect(this);
+  connect(placement_, &QFutureWatcher<ListPlacement>::finished, this, [this, generation] {
+    if (generation != placement_generation_) return;  // a newer placement is on its way
+    const ListPlacement result = placement_->result();
+    markers_ = result.markers;
+    placed_paths_ = result.paths;
+    placing_list_ = false;
+    map_->Call(ShowPhotoMarkersCall(markers_));
+    loc_panel_->setText(QStringLiteral(" Track: %1 points; %2 of %3 photos placed")
+                            .arg(track_.points().size())
+                            .arg(markers_.size())
+                            .arg(result.count));
+    EnableButtons();
+    Q_EMIT trackShown();
+  });
+  // Reading every photo's camera data takes a while for a large list: not on the window's thread.
+  placement_->setFuture(QtConcurrent::run(&placement_pool_, [paths, track, options] {
+    ListPlacement result;
+    result.count = static_cast<int>(paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+      if (paths[i].isEmpty()) continue;
+      const PhotoPlacement p = PlacePhoto(paths[i], *track, options);
+      if (!p.placed()) continue;
+      result.markers.push_back({i, p.latitude, p.longitude, QFileInfo(paths[i]).fileName()});
+      result.paths << paths[i];
+    }
+    return result;
+  }));
 }
 
 void Locator::PlaceAll() {
-  if (saving_ || track_.empty()) return;
-  // The list may have changed since the track was loaded.
-  PlaceListOnTrack();
+  if (saving_ || placing_list_ || track_.empty()) return;
   if (markers_.empty()) {
     ShowMessage(this, QStringLiteral("No photo of the list lies on the track."),
                 MessageType::kInformation, MessageButtons::kOk);
@@ -556,8 +578,8 @@ void Locator::PlaceAll() {
       kButtonYes) {
     return;
   }
-  QStringList photos;
-  for (const PhotoMarker& m : markers_) photos << services_.photo_path(m.index);
+  // The photos the markers show; each is placed again as it is written.
+  const QStringList photos = placed_paths_;
 
   RunRequest run;
   run.caption1 = T().Text(text::kFileCaption) + QLatin1Char(':');

@@ -79,8 +79,9 @@ class Locator : public QWidget {
   void PositionClicked(const QString& latitude, const QString& longitude);
   // "Load GPX track...": asks for the files, then LoadTrack.
   void LoadGpxTrack();
-  // Draws the track of `files` (merged) on the map and marks every photo of the list it places;
-  // an unreadable track is named in a message and changes nothing. False then.
+  // Draws the track of `files` (merged) on the map and marks every photo of the list it places
+  // (read on a worker; trackShown follows); an unreadable track is named in a message and
+  // changes nothing. False then.
   bool LoadTrack(const QStringList& files);
   // "Place all": asks once, then writes the positions of the photos the track places, in place
   // or into copies as "Save GPS data" does, through the run controller.
@@ -91,6 +92,8 @@ class Locator : public QWidget {
   MapView* map() const { return map_; }
   Geocoder* geocoder() const { return geocoder_; }
   bool saving() const { return saving_; }
+  // The list's photos are being placed on a new track (or a new camera clock).
+  bool placing_list() const { return placing_list_; }
 
  Q_SIGNALS:
   // LoadLocator has shown a photo (its preview follows with previewShown).
@@ -135,6 +138,16 @@ class Locator : public QWidget {
   bool centred_ = false;
   Track track_;
   std::vector<PhotoMarker> markers_;
+  QStringList placed_paths_;  // the photos of markers_
+  bool placing_list_ = false;
+  int placement_generation_ = 0;
+  struct ListPlacement {
+    std::vector<PhotoMarker> markers;
+    QStringList paths;
+    int count = 0;
+  };
+  QFutureWatcher<ListPlacement>* placement_ = nullptr;
+  QThreadPool placement_pool_;
 
   Geocoder* geocoder_ = nullptr;
   MapView* map_ = nullptr;

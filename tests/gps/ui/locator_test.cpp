@@ -328,7 +328,9 @@ TEST_F(LocatorTest, ATrackMarksThePhotosItPlacesAndPlaceAllWritesThem) {
   EXPECT_EQ(messages_.size(), 1);
   EXPECT_FALSE(Find<QPushButton>("PlaceAllBtn")->isEnabled());
 
+  QSignalSpy shown(locator_.get(), &Locator::trackShown);
   ASSERT_TRUE(locator_->LoadTrack({gpx}));
+  ASSERT_TRUE(shown.wait(10000));
   const std::vector<PhotoMarker> expected = {{0, 52.375, 4.9, "a.jpg"}, {1, 52.376, 4.92, "b.jpg"}};
   ASSERT_EQ(locator_->photo_markers().size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -350,9 +352,12 @@ TEST_F(LocatorTest, ATrackMarksThePhotosItPlacesAndPlaceAllWritesThem) {
   // The camera clock typed in replaces the photos' own offsets: b is then after the track.
   Find<QLineEdit>("ClockEdit")->setText("+00:00");
   Q_EMIT Find<QLineEdit>("ClockEdit")->editingFinished();
+  EXPECT_FALSE(Find<QPushButton>("PlaceAllBtn")->isEnabled());  // until the photos are placed
+  ASSERT_TRUE(shown.wait(10000));
   EXPECT_EQ(locator_->photo_markers().size(), 1u);
   Find<QLineEdit>("ClockEdit")->clear();
   Q_EMIT Find<QLineEdit>("ClockEdit")->editingFinished();
+  ASSERT_TRUE(shown.wait(10000));
   ASSERT_EQ(locator_->photo_markers().size(), 2u);
 
   // No writes nothing; Yes writes both copies in one run.
