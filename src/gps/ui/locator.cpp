@@ -552,6 +552,15 @@ void Locator::PlaceListOnTrack() {
 
 void Locator::PlaceAll() {
   if (saving_ || placing_list_ || track_.empty()) return;
+  // A clock typed wrong must not fall back to the photos' own offsets unnoticed.
+  if (!clock_edit_->text().trimmed().isEmpty() && !ParseClockOffset(clock_edit_->text())) {
+    ShowMessage(this,
+                QStringLiteral("'%1' is not a camera clock offset: +HH:MM or -HH:MM, optionally "
+                               "with :SS, or empty for the photos' own offsets.")
+                    .arg(clock_edit_->text()),
+                MessageType::kError, MessageButtons::kOk);
+    return;
+  }
   if (markers_.empty()) {
     ShowMessage(this, QStringLiteral("No photo of the list lies on the track."),
                 MessageType::kInformation, MessageButtons::kOk);

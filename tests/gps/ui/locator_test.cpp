@@ -360,6 +360,14 @@ TEST_F(LocatorTest, ATrackMarksThePhotosItPlacesAndPlaceAllWritesThem) {
   ASSERT_TRUE(shown.wait(10000));
   ASSERT_EQ(locator_->photo_markers().size(), 2u);
 
+  // A clock typed wrong is refused rather than left out.
+  messages_.clear();
+  Find<QLineEdit>("ClockEdit")->setText("2:00");
+  locator_->PlaceAll();
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].startsWith("'2:00' is not a camera clock offset"));
+  Find<QLineEdit>("ClockEdit")->clear();
+
   // No writes nothing; Yes writes both copies in one run.
   messages_.clear();
   answer_ = kButtonNo;
