@@ -25,6 +25,14 @@ QString SummaryWords::Reason(SkipReason reason) const {
       return existing;
     case SkipReason::kNotReached:
       return not_reached;
+    case SkipReason::kHasGps:
+      return has_gps;
+    case SkipReason::kNotJpeg:
+      return not_jpeg;
+    case SkipReason::kOutsideTrack:
+      return outside_track;
+    case SkipReason::kTooFarFromTrack:
+      return too_far_from_track;
   }
   return {};
 }

@@ -25,6 +25,11 @@ enum class SkipReason {
   kOtherOrientation,  // not of the orientation the run works on (or square)
   kExisting,          // its output exists (or an earlier photo writes it) and stays
   kNotReached,        // the run was stopped before it
+  // Placing photos on a GPS track:
+  kHasGps,           // the photo has a position and keeps it
+  kNotJpeg,          // GPS data is written into JPEG photos only
+  kOutsideTrack,     // taken before the track's first point or after its last
+  kTooFarFromTrack,  // the nearer track point is further away in time than allowed
 };
 
 // The words of a run's summary line. The defaults are the command line's, which scripts read;
@@ -36,6 +41,10 @@ struct SummaryWords {
   QString other_orientation = QStringLiteral("other orientation");
   QString existing = QStringLiteral("existing");
   QString not_reached = QStringLiteral("not reached");
+  QString has_gps = QStringLiteral("has GPS");
+  QString not_jpeg = QStringLiteral("not JPEG");
+  QString outside_track = QStringLiteral("outside the track");
+  QString too_far_from_track = QStringLiteral("too far from the track");
   // Why an output was numbered (see RenamedOutput).
   QString same_name = QStringLiteral("an earlier photo of this run has the same name");
   // The last line of a list cut at ten lines.

@@ -51,6 +51,8 @@ int SetDateCommand(const CliContext& ctx, const QStringList& args);
 int UpdateThumbnailCommand(const CliContext& ctx, const QStringList& args);
 int StripExifCommand(const CliContext& ctx, const QStringList& args);
 int GpsCommand(const CliContext& ctx, const QStringList& args);
+// gps --track: photos placed on a GPX track.
+int GpsTrackCommand(const CliContext& ctx, const QStringList& args);
 int LabelCommand(const CliContext& ctx, const QStringList& args);
 int ToolsCommand(const CliContext& ctx, const QStringList& args);
 int FunframeCommand(const CliContext& ctx, const QStringList& args);

@@ -69,10 +69,28 @@ std::vector<CommandDoc> MakeCommands() {
   commands.push_back({"strip-exif", "FILE...", "remove the EXIF block in place", false, {}});
   commands.push_back(
       {"gps",
-       "FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] [--overwrite] FILE...",
-       "print GPS positions, or write one into photos",
+       "FILE...  |  gps --set LAT,LON [--in-place | --suffix TEXT] [--overwrite] FILE...  |  "
+       "gps --track FILE.gpx [--track ...] [--offset +-HH:MM] [--max-gap MIN] [--in-place | "
+       "--suffix TEXT] [--replace-gps] [--dry-run] PATH...",
+       "print GPS positions, or write one into photos, or place photos on a GPX track",
        false,
        {{"--set", "LAT,LON", "write this position (decimal degrees)"},
+        {"--track", "FILE.gpx",
+         "place the photos on this GPX track by their shooting time (repeatable: the files are "
+         "merged)"},
+        {"--offset", "+-HH:MM[:SS]",
+         "with --track: the camera clock's lead on UTC (+02:00: the photos' times are two hours "
+         "ahead); default: the photo's OffsetTimeOriginal, else this computer's time zone on "
+         "that date"},
+        {"--max-gap", "MIN",
+         "with --track: leave a photo unplaced when the nearer track point is further away in "
+         "time (default 5 minutes)"},
+        {"--replace-gps", nullptr, "with --track: also place photos that have a position"},
+        {"--dry-run", nullptr,
+         "with --track: print photo, time used and position or reason, write nothing"},
+        {"--subdirs", nullptr, "with --track: add the photos of the folders' subfolders"},
+        {"--no-name-dates", nullptr,
+         "with --track: take shooting dates from the camera data and the file's date only"},
         {"--in-place", nullptr, "write into the photo itself"},
         {"--suffix", "TEXT", "the copy's suffix (default _GPS)"},
         {"--overwrite", nullptr, "replace an existing copy"},

@@ -261,6 +261,10 @@ int StripExifCommand(const CliContext& ctx, const QStringList& args) {
 }
 
 int GpsCommand(const CliContext& ctx, const QStringList& args) {
+  for (const char* track_option : {"--track", "--offset", "--max-gap", "--replace-gps", "--dry-run",
+                                   "--subdirs", "--no-name-dates"}) {
+    if (args.contains(QLatin1String(track_option))) return GpsTrackCommand(ctx, args);
+  }
   QString set, suffix = QStringLiteral("_GPS");
   bool in_place = false, suffix_given = false, overwrite = false;
   QStringList files;

@@ -117,21 +117,51 @@ std::optional<QString> GpsCopyTarget(const QString& photo, const QString& suffix
 
 }  // namespace
 
+std::array<double, 3> DegreesToDmsPrecise(double v) {
+  const double a = std::fabs(v);
+  const double degrees = std::trunc(a);
+  const double minutes = std::trunc((a - degrees) * 60.0);
+  const double seconds = std::max(0.0, ((a - degrees) * 60.0 - minutes) * 60.0);
+  return {degrees, minutes, seconds};
+}
+
+namespace {
+
+bool IsJpegName(const QString& photo) {
+  const QString ext = QFileInfo(photo).suffix().toLower();
+  return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
+}
+
+QString NotJpegError(const QString& photo) {
+  return QStringLiteral("%1: GPS data is written into JPEG photos only").arg(photo);
+}
+
+}  // namespace
+
 SaveGpsResult SaveGPSData(const SaveGpsRequest& r,
                           const std::function<bool(GpsQuestion, const QString&)>& confirm) {
-  SaveGpsResult result;
-  const QString ext = QFileInfo(r.photo).suffix().toLower();
-  if (ext != QLatin1String("jpg") && ext != QLatin1String("jpeg")) {
-    result.error = QStringLiteral("%1: GPS data is written into JPEG photos only").arg(r.photo);
+  if (!IsJpegName(r.photo)) {
+    SaveGpsResult result;
+    result.error = NotJpegError(r.photo);
     return result;
   }
   float latitude = 0, longitude = 0;
   if (!ParseLatitude(r.latitude_text, &latitude) || !ParseLongitude(r.longitude_text, &longitude)) {
+    SaveGpsResult result;
     result.error = QStringLiteral("%1: '%2, %3' is not a position")
                        .arg(r.photo, r.latitude_text, r.longitude_text);
     return result;
   }
-  const GpsTags tags = GpsTagsFor(latitude, longitude);
+  return SaveGpsTags(r, GpsTagsFor(latitude, longitude), confirm);
+}
+
+SaveGpsResult SaveGpsTags(const SaveGpsRequest& r, const GpsTags& tags,
+                          const std::function<bool(GpsQuestion, const QString&)>& confirm) {
+  SaveGpsResult result;
+  if (!IsJpegName(r.photo)) {
+    result.error = NotJpegError(r.photo);
+    return result;
+  }
   QString error;
   if (r.in_place) {
     result.target = r.photo;

@@ -73,6 +73,14 @@ struct SaveGpsResult {
 SaveGpsResult SaveGPSData(const SaveGpsRequest& request,
                           const std::function<bool(GpsQuestion, const QString& target)>& confirm);
 
+// The same write with the tags made by the caller (the request's texts are not read).
+SaveGpsResult SaveGpsTags(const SaveGpsRequest& request, const GpsTags& tags,
+                          const std::function<bool(GpsQuestion, const QString& target)>& confirm);
+
+// Degrees, minutes and seconds of the absolute value of `v` in double precision, for positions
+// that come from a track rather than from the edits.
+std::array<double, 3> DegreesToDmsPrecise(double v);
+
 // The copy's name for a photo: folder/name-without-extension + suffix + ".jpg".
 QString GpsCopyName(const QString& photo, const QString& suffix);
 

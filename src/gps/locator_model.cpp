@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "core/rounding.h"
@@ -60,6 +61,27 @@ MapCall CodeAddressCall(const QString& address) {
 
 MapCall ShowAddressCall(double latitude, double longitude) {
   return {QStringLiteral("ShowAddress"), {latitude, longitude}};
+}
+
+MapCall ShowTrackCall(const Track& track, int max_points) {
+  const std::vector<TrackPoint>& points = track.points();
+  const size_t n = points.size();
+  const size_t keep = std::min(n, static_cast<size_t>(std::max(2, max_points)));
+  QJsonArray line;
+  for (size_t k = 0; k < keep; ++k) {
+    // Evenly over the points; the last pick is the last point.
+    const size_t i = keep == 1 ? 0 : (k * (n - 1) + (keep - 1) / 2) / (keep - 1);
+    line.append(QJsonArray{points[i].latitude, points[i].longitude});
+  }
+  return {QStringLiteral("ShowTrack"), {line}};
+}
+
+MapCall ShowPhotoMarkersCall(const std::vector<PhotoMarker>& markers) {
+  QJsonArray list;
+  for (const PhotoMarker& m : markers) {
+    list.append(QJsonArray{m.index, m.latitude, m.longitude, m.name});
+  }
+  return {QStringLiteral("ShowPhotoMarkers"), {list}};
 }
 
 QSize FitLocatorPreview(QSize photo) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gps/gps_data.h"
+#include "gps/gpx_track.h"
 
 namespace velmora {
 
@@ -48,6 +49,21 @@ MapCall ClearMarkersCall();
 MapCall CodeAddressCall(const QString& address);
 // The answer to codeAddress: centre on a found place and mark it.
 MapCall ShowAddressCall(double latitude, double longitude);
+
+// A GPX track drawn on the map: at most `max_points` of its points, evenly picked with the first
+// and the last always among them, as [latitude, longitude] pairs.
+MapCall ShowTrackCall(const Track& track, int max_points = 4000);
+
+// A photo of the list placed on a track, as the map marks it (a click on the marker selects
+// photo `index`).
+struct PhotoMarker {
+  int index = 0;
+  double latitude = 0;
+  double longitude = 0;
+  QString name;  // shown as text, never as markup
+  bool operator==(const PhotoMarker&) const = default;
+};
+MapCall ShowPhotoMarkersCall(const std::vector<PhotoMarker>& markers);
 
 // A photo's own size fitted into the 257 x 217 preview box, keeping its aspect ratio; empty for
 // an empty size.

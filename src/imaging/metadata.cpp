@@ -151,6 +151,7 @@ PhotoMetadata ExtractExif(const Exiv2::ExifData& exif) {
   }
   m.date_time_original = Text(exif, "Exif.Photo.DateTimeOriginal");
   m.date_time_digitized = Text(exif, "Exif.Photo.DateTimeDigitized");
+  m.offset_time_original = Text(exif, "Exif.Photo.OffsetTimeOriginal");
   m.shutter_speed_value = Number(exif, "Exif.Photo.ShutterSpeedValue");
   m.aperture_value = Number(exif, "Exif.Photo.ApertureValue");
   m.exposure_bias = Number(exif, "Exif.Photo.ExposureBiasValue");
@@ -802,6 +803,18 @@ bool ApplyGpsTo(Exiv2::Image& image, const GpsTags& tags, QString* reason) {
   SetRationals(exif, "Exif.GPSInfo.GPSLongitude", tags.longitude);
   SetRationals(exif, "Exif.GPSInfo.GPSTimeStamp", tags.time_stamp);
   if (!tags.map_datum.isEmpty()) exif["Exif.GPSInfo.GPSMapDatum"] = tags.map_datum.toStdString();
+  if (!tags.date_stamp.isEmpty()) exif["Exif.GPSInfo.GPSDateStamp"] = tags.date_stamp.toStdString();
+  if (tags.altitude) {
+    SetBytes(exif, "Exif.GPSInfo.GPSAltitudeRef", {uint8_t(*tags.altitude < 0 ? 1 : 0)});
+    const auto [num, den] = ToRational(std::fabs(*tags.altitude), 5e-4);
+    Exiv2::URationalValue value;
+    value.value_.push_back({num, den});
+    exif["Exif.GPSInfo.GPSAltitude"].setValue(&value);
+  } else if (tags.remove_altitude) {
+    for (const char* key : {"Exif.GPSInfo.GPSAltitudeRef", "Exif.GPSInfo.GPSAltitude"}) {
+      if (auto it = exif.findKey(Exiv2::ExifKey(key)); it != exif.end()) exif.erase(it);
+    }
+  }
   if (!tags.xp_comment.isEmpty()) SetBytes(exif, "Exif.Image.XPComment", XpBytes(tags.xp_comment));
   if (!tags.xp_author.isEmpty()) SetBytes(exif, "Exif.Image.XPAuthor", XpBytes(tags.xp_author));
   if (!tags.xp_keywords.isEmpty()) {

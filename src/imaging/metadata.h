@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct PhotoMetadata {
   int iso = -1;                     // 34855 ISOSpeedRatings
   QString exif_version;             // 36864 as text, e.g. "0230"
   QString date_time_original;       // 36867
+  QString offset_time_original;     // 36881, "+02:00": the camera clock's offset from UTC
   QString date_time_digitized;      // 36868
   double shutter_speed_value = -1;  // 37377 APEX
   double aperture_value = -1;       // 37378 APEX
@@ -136,6 +138,12 @@ struct GpsTags {
   QString version = QStringLiteral("2.2.0.0");
   std::array<double, 3> time_stamp{12, 0, 0};
   QString map_datum = QStringLiteral("WGS 1984");
+  // GPSDateStamp "yyyy:mm:dd" (29); empty leaves the photo's own tag alone.
+  QString date_stamp;
+  // GPSAltitude (6) and GPSAltitudeRef (5) in metres, negative below sea level. Without a value
+  // the photo's own altitude stays, unless `remove_altitude` (a new position without one).
+  std::optional<double> altitude;
+  bool remove_altitude = false;
   // Windows XP tags in IFD0; an empty text leaves the photo's own tag alone.
   QString xp_comment = QStringLiteral("GPS data added");
   QString xp_author = QStringLiteral("Tarrow");

@@ -561,5 +561,76 @@ TEST(CliFunframe, ComposesWithResourcesAndRefusesWhatItCannotFind) {
       kExitUsage);
 }
 
+// gps --track: a dry run names each photo with the time used and its position or reason, and
+// the summary line counts the reasons; the real run writes what the dry run said.
+TEST(CliTest, GpsTrackPlacesAFolderAndSaysWhyNot) {
+  QTemporaryDir dir;
+  const QString gpx = test::WriteFile(
+      dir.filePath("day.gpx"),
+      "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+      "<trkpt lat=\"50\" lon=\"5\"><ele>10</ele><time>2024-07-01T10:00:00Z</time></trkpt>"
+      "<trkpt lat=\"51\" lon=\"6\"><ele>20</ele><time>2024-07-01T10:02:00Z</time></trkpt>"
+      "<trkpt lat=\"52\" lon=\"7\"><time>2024-07-01T11:00:00Z</time></trkpt>"
+      "</trkseg></trk></gpx>");
+  const QString photos = dir.filePath("photos");
+  auto photo = [&](const char* name, const char* date,
+                   std::vector<std::pair<QString, QString>> more = {}) {
+    const QString path = test::MakePhoto(photos + "/" + name, {16, 12});
+    more.push_back({"Exif.Photo.DateTimeOriginal", date});
+    EXPECT_TRUE(test::SetExif(path, more));
+    return path;
+  };
+  const QString a = photo("a.jpg", "2024:07:01 12:01:00");  // 10:01 UTC
+  photo("b.jpg", "2024:07:01 12:30:00");                    // 28 min from the nearer point
+  photo("c.jpg", "2024:07:01 13:00:01");                    // after the end
+  photo("d.jpg", "2024:07:01 12:01:00",
+        {{"Exif.GPSInfo.GPSLatitudeRef", "N"},
+         {"Exif.GPSInfo.GPSLatitude", "1/1 0/1 0/1"},
+         {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+         {"Exif.GPSInfo.GPSLongitude", "1/1 0/1 0/1"}});
+  // --offset wins over the photo's own offset: 09:01 UTC, before the track.
+  photo("e.jpg", "2024:07:01 11:01:00", {{"Exif.Photo.OffsetTimeOriginal", "+01:00"}});
+
+  const QStringList base = {"--data-dir", dir.filePath("none"), "gps", "--track", gpx};
+  const CliRun dry =
+      RunWith(dir.path(), base + QStringList{"--offset", "+02:00", "--dry-run", photos});
+  EXPECT_EQ(dry.status, kExitOk) << dry.err.toStdString();
+  EXPECT_EQ(dry.out,
+            photos + "/a.jpg\t2024:07:01 12:01:00+02:00\t50.50000000,5.50000000,15.0\n" + photos +
+                "/b.jpg\t2024:07:01 12:30:00+02:00\tskipped: too far from the "
+                "track (28:00)\n" +
+                photos + "/c.jpg\t2024:07:01 13:00:01+02:00\tskipped: outside the track\n" +
+                photos + "/d.jpg\t-\tskipped: has GPS\n" + photos +
+                "/e.jpg\t2024:07:01 11:01:00+02:00\tskipped: outside the track\n"
+                "1 would be placed, 4 skipped (1 has GPS, 2 outside the track, 1 too far "
+                "from the track), 0 failed\n");
+  EXPECT_EQ(test::ExifField(a, "Exif.GPSInfo.GPSLatitude"), "");
+
+  const CliRun run = RunWith(dir.path(), base + QStringList{"--offset", "+02:00", "--max-gap", "30",
+                                                            "--in-place", "--replace-gps", photos});
+  EXPECT_EQ(run.status, kExitOk) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(photos + "/d.jpg\t2024:07:01 12:01:00+02:00\t50.50000000"));
+  EXPECT_TRUE(run.out.endsWith("\n3 placed, 2 skipped (2 outside the track), 0 failed\n"))
+      << run.out.toStdString();
+  EXPECT_EQ(RunWith(dir.path(), {"gps", a}).out, a + "\t50.5\t5.5\n");
+
+  const QStringList refused[] = {
+      {"--offset", "2:00", photos},
+      {"--max-gap", "-1", photos},
+      {"--in-place", "--suffix", "_x", photos},
+      {"--set", "1,1", photos},
+      {"--bogus", photos},
+      {"--in-place"},
+  };
+  for (const QStringList& args : refused) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    EXPECT_EQ(RunWith(dir.path(), base + args).status, kExitUsage);
+  }
+  const CliRun missing =
+      RunWith(dir.path(), {"gps", "--track", dir.filePath("no.gpx"), "--dry-run", photos});
+  EXPECT_EQ(missing.status, kExitUsage);
+  EXPECT_TRUE(missing.err.contains(dir.filePath("no.gpx"))) << missing.err.toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::cli

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include "test_util.h"
@@ -96,6 +97,25 @@ TEST(LocatorModelTest, PhotoDescription) {
   EXPECT_EQ(p.loc_panel, "Latitude: 0.000000000000  Longitude: 0.000000000000 ");
   EXPECT_FALSE(p.position);
   EXPECT_FALSE(DescribeLocatorPhoto("/p/a.png", {4, 3}, m, "File").save_enabled);
+}
+
+// A long track reaches the page thinned, its ends kept; marker names travel as JSON strings.
+TEST(LocatorModelTest, TrackAndPhotoMarkerCalls) {
+  std::vector<TrackPoint> points;
+  for (int i = 0; i < 10001; ++i) points.push_back({i * 1000, i * 1e-4, -i * 1e-4});
+  const Track track = Track::FromPoints(points);
+  const MapCall line = ShowTrackCall(track, 100);
+  const QJsonArray drawn = line.arguments[0].toArray();
+  ASSERT_EQ(drawn.size(), 100);
+  EXPECT_EQ(drawn.first().toArray(), (QJsonArray{0.0, 0.0}));
+  EXPECT_EQ(drawn.last().toArray(), (QJsonArray{1.0, -1.0}));
+  EXPECT_EQ(ShowTrackCall(Track::FromPoints({points[0]})).arguments[0].toArray().size(), 1);
+  EXPECT_EQ(
+      ShowTrackCall(Track::FromPoints(std::vector<TrackPoint>(points.begin(), points.begin() + 3)))
+          .Script(),
+      "ShowTrack([[0,0],[1e-04,-1e-04],[2e-04,-2e-04]])");  // JSON numbers are script ones
+  EXPECT_EQ(ShowPhotoMarkersCall({{3, 52.5, 4.25, "it's </script>.jpg"}}).Script(),
+            "ShowPhotoMarkers([[3,52.5,4.25,\"it's \\u003c/script\\u003e.jpg\"]])");
 }
 
 }  // namespace

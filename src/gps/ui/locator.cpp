@@ -1,5 +1,6 @@
 #include "gps/ui/locator.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -64,6 +65,7 @@ Locator::Locator(AppState& state, TextsSource texts, const Preferences& preferen
   setObjectName(QStringLiteral("TForm4"));
   setWindowTitle(QStringLiteral("GPS Locator for Velmora"));
   preview_pool_.setMaxThreadCount(1);
+  placement_pool_.setMaxThreadCount(1);
   geocoder_ = new Geocoder(map_services, this);
   map_ = new MapView(std::move(map_services));
   BuildWidgets();
@@ -73,12 +75,17 @@ Locator::Locator(AppState& state, TextsSource texts, const Preferences& preferen
   connect(map_, &MapView::addressAsked, this,
           [this](const QString& address) { geocoder_->Find(address.left(500)); });
   connect(geocoder_, &Geocoder::answered, this, &Locator::AddressAnswered);
+  connect(map_, &MapView::photoMarkerClicked, this, [this](int index) {
+    if (index >= 0 && index <= state_.selection.last_index()) NextPicture(index);
+  });
   preview_ = new QFutureWatcher<QImage>(this);
+  placement_ = new QFutureWatcher<ListPlacement>(this);
 }
 
 Locator::~Locator() {
   runs_.reset();  // a save in progress finishes first
   preview_->waitForFinished();
+  placement_->waitForFinished();
 }
 
 void Locator::BuildWidgets() {
@@ -156,6 +163,32 @@ void Locator::BuildWidgets() {
   buttons->addWidget(clear);
   buttons->addWidget(save_button_);
 
+  // A GPX track: drawn with the photos it places; the camera clock's offset when the photos'
+  // own is wrong or missing.
+  auto* load_track = new QPushButton(QStringLiteral("Load GPX track\u2026"));
+  load_track->setObjectName(QStringLiteral("LoadTrackBtn"));
+  connect(load_track, &QPushButton::clicked, this, &Locator::LoadGpxTrack);
+  place_all_button_ = new QPushButton(QStringLiteral("Place all"));
+  place_all_button_->setObjectName(QStringLiteral("PlaceAllBtn"));
+  place_all_button_->setEnabled(false);
+  connect(place_all_button_, &QPushButton::clicked, this, &Locator::PlaceAll);
+  auto* track_buttons = new QHBoxLayout;
+  track_buttons->addWidget(load_track);
+  track_buttons->addWidget(place_all_button_);
+  auto* clock_label = new QLabel(QStringLiteral("Camera clock"));
+  clock_label->setObjectName(QStringLiteral("ClockLabel"));
+  clock_edit_ = new QLineEdit;
+  clock_edit_->setObjectName(QStringLiteral("ClockEdit"));
+  clock_edit_->setMaxLength(12);
+  clock_edit_->setPlaceholderText(QStringLiteral("as the photo says"));
+  clock_edit_->setToolTip(
+      QStringLiteral("The camera clock's lead on UTC, +HH:MM or -HH:MM[:SS]; empty: the "
+                     "photo's own offset, else this computer's time zone on that date"));
+  connect(clock_edit_, &QLineEdit::editingFinished, this, &Locator::ClockEdited);
+  auto* clock_row = new QHBoxLayout;
+  clock_row->addWidget(clock_label);
+  clock_row->addWidget(clock_edit_, 1);
+
   long_lat_view_ = new QTreeWidget;
   long_lat_view_->setObjectName(QStringLiteral("LongLatView"));
   long_lat_view_->setHeaderLabels(
@@ -177,6 +210,8 @@ void Locator::BuildWidgets() {
   right->addLayout(stepper_row);
   right->addLayout(position);
   right->addLayout(buttons);
+  right->addLayout(track_buttons);
+  right->addLayout(clock_row);
   right->addWidget(long_lat_view_, 1);
   auto* right_panel = new QWidget;
   right_panel->setLayout(right);
@@ -406,7 +441,7 @@ void Locator::SaveGPSData() {
   run.last_index = 0;
   run.open_folder = false;
   saving_ = true;
-  save_button_->setEnabled(false);
+  EnableButtons();
   const int index = state_.selection.current();
   Runs().Start(run, [request, replace_copy, index](RunReporter& reporter) {
     const QString name = QFileInfo(request.photo).fileName();
@@ -432,14 +467,175 @@ void Locator::SaveGPSData() {
   });
 }
 
+void Locator::EnableButtons() {
+  const QString ext = QFileInfo(loaded_path_).suffix().toLower();
+  save_button_->setEnabled(!saving_ &&
+                           (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")));
+  place_all_button_->setEnabled(!saving_ && !placing_list_ && !markers_.empty());
+}
+
+void Locator::LoadGpxTrack() {
+  const QStringList files =
+      QFileDialog::getOpenFileNames(this, QStringLiteral("Load GPX track"), state_.photo_folder,
+                                    QStringLiteral("GPX tracks (*.gpx *.GPX);;All files (*)"));
+  if (!files.isEmpty()) LoadTrack(files);
+}
+
+bool Locator::LoadTrack(const QStringList& files) {
+  QString error;
+  Track track = Track::Load(files, &error);
+  if (track.empty()) {
+    ShowMessage(this, QStringLiteral("The GPX track cannot be read:\n") + error,
+                MessageType::kError, MessageButtons::kOk);
+    return false;
+  }
+  track_ = std::move(track);
+  map_->Call(ShowTrackCall(track_));
+  PlaceListOnTrack();
+  return true;
+}
+
+TrackPlacementOptions Locator::PlacementOptions() const {
+  TrackPlacementOptions options;
+  options.offset_seconds = ParseClockOffset(clock_edit_->text());
+  options.date_sources =
+      preferences_.name_dates() ? DateSources::kExifXmpName : DateSources::kExifOnly;
+  return options;
+}
+
+void Locator::ClockEdited() {
+  const bool valid =
+      clock_edit_->text().trimmed().isEmpty() || ParseClockOffset(clock_edit_->text());
+  clock_edit_->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { color: #b00000; }"));
+  if (valid && !track_.empty()) PlaceListOnTrack();
+}
+
+void Locator::PlaceListOnTrack() {
+  const int generation = ++placement_generation_;
+  const int count = state_.selection.last_index() + 1;
+  QStringList paths;
+  for (int i = 0; i < count; ++i) paths << services_.photo_path(i);
+  const auto track = std::make_shared<const Track>(track_);
+  const TrackPlacementOptions options = PlacementOptions();
+  placing_list_ = true;
+  EnableButtons();
+  loc_panel_->setText(QStringLiteral(" Track: %1 points").arg(track_.points().size()));
+  placement_->disconnect(this);
+  connect(placement_, &QFutureWatcher<ListPlacement>::finished, this, [this, generation] {
+    if (generation != placement_generation_) return;  // a newer placement is on its way
+    const ListPlacement result = placement_->result();
+    markers_ = result.markers;
+    placed_paths_ = result.paths;
+    placing_list_ = false;
+    map_->Call(ShowPhotoMarkersCall(markers_));
+    loc_panel_->setText(QStringLiteral(" Track: %1 points; %2 of %3 photos placed")
+                            .arg(track_.points().size())
+                            .arg(markers_.size())
+                            .arg(result.count));
+    EnableButtons();
+    Q_EMIT trackShown();
+  });
+  // Reading every photo's camera data takes a while for a large list: not on the window's thread.
+  placement_->setFuture(QtConcurrent::run(&placement_pool_, [paths, track, options] {
+    ListPlacement result;
+    result.count = static_cast<int>(paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+      if (paths[i].isEmpty()) continue;
+      const PhotoPlacement p = PlacePhoto(paths[i], *track, options);
+      if (!p.placed()) continue;
+      result.markers.push_back({i, p.latitude, p.longitude, QFileInfo(paths[i]).fileName()});
+      result.paths << paths[i];
+    }
+    return result;
+  }));
+}
+
+void Locator::PlaceAll() {
+  if (saving_ || placing_list_ || track_.empty()) return;
+  // A clock typed wrong must not fall back to the photos' own offsets unnoticed.
+  if (!clock_edit_->text().trimmed().isEmpty() && !ParseClockOffset(clock_edit_->text())) {
+    ShowMessage(this,
+                QStringLiteral("'%1' is not a camera clock offset: +HH:MM or -HH:MM, optionally "
+                               "with :SS, or empty for the photos' own offsets.")
+                    .arg(clock_edit_->text()),
+                MessageType::kError, MessageButtons::kOk);
+    return;
+  }
+  if (markers_.empty()) {
+    ShowMessage(this, QStringLiteral("No photo of the list lies on the track."),
+                MessageType::kInformation, MessageButtons::kOk);
+    return;
+  }
+  const SuffixFields suffixes = preferences_.Suffixes();
+  PlacementWrite write;
+  write.in_place = suffixes.no_suffixes;
+  write.suffix = suffixes.gps;
+  write.jpeg_quality = preferences_.jpeg_quality();
+  write.replace_copy = true;  // the one question says so
+  const int count = static_cast<int>(markers_.size());
+  const QString question =
+      write.in_place ? QStringLiteral(
+                           "Write the positions of %1 photos from the track into the photos "
+                           "themselves?")
+                           .arg(count)
+                     : QStringLiteral(
+                           "Write the positions of %1 photos from the track into copies "
+                           "(name%2.jpg)? Copies that exist are replaced.")
+                           .arg(count)
+                           .arg(write.suffix);
+  if (ShowMessage(this, question, MessageType::kConfirmation, MessageButtons::kYesNo) !=
+      kButtonYes) {
+    return;
+  }
+  // The photos the markers show; each is placed again as it is written.
+  const QStringList photos = placed_paths_;
+
+  RunRequest run;
+  run.caption1 = T().Text(text::kFileCaption) + QLatin1Char(':');
+  run.caption2 = T().Text(text::kFromCaption) + QLatin1Char(':');
+  run.caption3 = T().Text(text::kToCaption) + QLatin1Char(':');
+  run.source_folder = QFileInfo(photos.first()).absolutePath();
+  run.save_folder = run.source_folder;
+  run.last_index = count - 1;
+  run.open_folder = false;
+  run.words.written = QStringLiteral("placed");
+  auto batch = std::make_shared<BatchRun>();
+  run.stop = [batch] { batch->keep_running() = false; };
+  saving_ = placing_ = true;
+  EnableButtons();
+  auto track = std::make_shared<const Track>(track_);
+  const TrackPlacementOptions options = PlacementOptions();
+  Runs().Start(run, [batch, track, photos, options, write, count](RunReporter& reporter) {
+    TrackPlacementClient client(photos, *track, options, write);
+    BatchCallbacks callbacks;
+    callbacks.progress = [&](const BatchProgress& p) {
+      reporter.Progress(QFileInfo(photos[p.index]).fileName(),
+                        QStringLiteral("%1/%2").arg(p.done).arg(count), p.done - 1,
+                        p.remaining_seconds);
+    };
+    callbacks.failed = [&](const Failure& failure, const QString& line) {
+      reporter.Failed(line, failure.Text());
+    };
+    callbacks.warning = [&](const QString& message) { reporter.Warning(message); };
+    return batch->Run(count, client, callbacks);
+  });
+}
+
 RunController& Locator::Runs() {
   if (!runs_) {
     runs_ = std::make_unique<RunController>(this, *services_.dialogs, state_);
     runs_->add_dump_line = services_.add_dump_line;
     connect(runs_.get(), &RunController::finished, this, [this](const BatchSummary& summary) {
       saving_ = false;
-      const QString ext = QFileInfo(loaded_path_).suffix().toLower();
-      save_button_->setEnabled(ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"));
+      EnableButtons();
+      if (placing_) {
+        placing_ = false;
+        // Photos written in place now show their positions.
+        LoadLocator();
+        loc_panel_->setText(QLatin1Char(' ') + summary.Line(QStringLiteral("placed")));
+        Q_EMIT placeFinished(summary);
+        return;
+      }
       if (summary.written > 0) {
         loc_panel_->setText(QStringLiteral(" GPS data saved"));
       }

@@ -10,8 +10,10 @@
 #include "core/app_state.h"
 #include "core/ui/preferences.h"
 #include "gps/geocoder.h"
+#include "gps/gpx_track.h"
 #include "gps/locator_model.h"
 #include "gps/map_services.h"
+#include "gps/track_placement.h"
 
 class QLabel;
 class QLineEdit;
@@ -75,11 +77,23 @@ class Locator : public QWidget {
   void ClearMarkersClick();
   // The map reports a clicked position (its hidden inputs).
   void PositionClicked(const QString& latitude, const QString& longitude);
+  // "Load GPX track...": asks for the files, then LoadTrack.
+  void LoadGpxTrack();
+  // Draws the track of `files` (merged) on the map and marks every photo of the list it places
+  // (read on a worker; trackShown follows); an unreadable track is named in a message and
+  // changes nothing. False then.
+  bool LoadTrack(const QStringList& files);
+  // "Place all": asks once, then writes the positions of the photos the track places, in place
+  // or into copies as "Save GPS data" does, through the run controller.
+  void PlaceAll();
 
   const LocatorModel& model() const { return model_; }
+  const std::vector<PhotoMarker>& photo_markers() const { return markers_; }
   MapView* map() const { return map_; }
   Geocoder* geocoder() const { return geocoder_; }
   bool saving() const { return saving_; }
+  // The list's photos are being placed on a new track (or a new camera clock).
+  bool placing_list() const { return placing_list_; }
 
  Q_SIGNALS:
   // LoadLocator has shown a photo (its preview follows with previewShown).
@@ -89,6 +103,10 @@ class Locator : public QWidget {
   void addressAnswered(const GeocodeResult& result);
   // A save has finished (written or not).
   void saveFinished();
+  // A track was loaded and the list's photos placed on it.
+  void trackShown();
+  // "Place all" has finished.
+  void placeFinished(const BatchSummary& summary);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -101,6 +119,11 @@ class Locator : public QWidget {
   void EditsTyped();
   void AddressAnswered(const QString& address, const GeocodeResult& result);
   void LoadPreview(const QString& path, QSize size);
+  // Places the list's photos on the loaded track and marks them.
+  void PlaceListOnTrack();
+  TrackPlacementOptions PlacementOptions() const;
+  void ClockEdited();
+  void EnableButtons();
   RunController& Runs();
   const LanguageTexts& T() const { return texts_(); }
 
@@ -111,7 +134,20 @@ class Locator : public QWidget {
   LocatorModel model_;
   QString loaded_path_;
   bool saving_ = false;
+  bool placing_ = false;
   bool centred_ = false;
+  Track track_;
+  std::vector<PhotoMarker> markers_;
+  QStringList placed_paths_;  // the photos of markers_
+  bool placing_list_ = false;
+  int placement_generation_ = 0;
+  struct ListPlacement {
+    std::vector<PhotoMarker> markers;
+    QStringList paths;
+    int count = 0;
+  };
+  QFutureWatcher<ListPlacement>* placement_ = nullptr;
+  QThreadPool placement_pool_;
 
   Geocoder* geocoder_ = nullptr;
   MapView* map_ = nullptr;
@@ -121,6 +157,8 @@ class Locator : public QWidget {
   QLineEdit* lat_edit_ = nullptr;
   QLineEdit* long_edit_ = nullptr;
   QPushButton* save_button_ = nullptr;
+  QPushButton* place_all_button_ = nullptr;
+  QLineEdit* clock_edit_ = nullptr;
   QTreeWidget* long_lat_view_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
   QLabel* file_panel_ = nullptr;

@@ -127,6 +127,7 @@ void MapView::Load() {
   connect(bridge_, &MapBridge::clicked, this, &MapView::positionClicked);
   connect(bridge_, &MapBridge::addressAsked, this, &MapView::addressAsked);
   connect(bridge_, &MapBridge::tileResult, this, &MapView::TileResult);
+  connect(bridge_, &MapBridge::photoClicked, this, &MapView::photoMarkerClicked);
   connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     if (!ok && state_ == State::kLoading) Settle(State::kFailed);
   });

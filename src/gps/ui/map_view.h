@@ -45,12 +45,14 @@ class MapBridge : public QObject {
   }
   Q_INVOKABLE void geocode(const QString& address) { Q_EMIT addressAsked(address); }
   Q_INVOKABLE void tilesReached(bool reached) { Q_EMIT tileResult(reached); }
+  Q_INVOKABLE void photoMarkerClicked(int index) { Q_EMIT photoClicked(index); }
 
  Q_SIGNALS:
   void ready();
   void clicked(const QString& latitude, const QString& longitude);
   void addressAsked(const QString& address);
   void tileResult(bool reached);
+  void photoClicked(int index);
 
  private:
   QString tiles_;
@@ -107,6 +109,8 @@ class MapView : public QWidget {
   void positionClicked(const QString& latitude, const QString& longitude);
   // codeAddress asks for an address to be found.
   void addressAsked(const QString& address);
+  // The marker of photo `index` of the list was clicked (an index from the page: check it).
+  void photoMarkerClicked(int index);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

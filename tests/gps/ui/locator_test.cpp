@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -303,6 +304,92 @@ TEST_F(LocatorTest, WithoutTheMapServiceTheNoteShowsAndTypedPositionsAreSaved) {
   const auto [saved_lat, saved_lon] = ExiftoolPosition(photos_[0]);
   EXPECT_NEAR(saved_lat, 51.5074, 1e-5);
   EXPECT_NEAR(saved_lon, -0.1278, 1e-5);
+}
+
+// A GPX track is drawn with a marker for each photo of the list it places (a click on one
+// selects that photo); "Place all" asks once and writes the copies through a run.
+TEST_F(LocatorTest, ATrackMarksThePhotosItPlacesAndPlaceAllWritesThem) {
+  const QString gpx = test::WriteFile(
+      dir_.filePath("walk.gpx"),
+      "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+      "<trkpt lat=\"52.370\" lon=\"4.890\"><time>2024-07-01T10:00:00Z</time></trkpt>"
+      "<trkpt lat=\"52.380\" lon=\"4.910\"><time>2024-07-01T10:04:00Z</time></trkpt>"
+      "<trkpt lat=\"52.372\" lon=\"4.930\"><time>2024-07-01T10:10:00Z</time></trkpt>"
+      "</trkseg></trk></gpx>");
+  auto shot = [&](const char* name, const char* date, const char* offset) {
+    return Photo(
+        name, {{"Exif.Photo.DateTimeOriginal", date}, {"Exif.Photo.OffsetTimeOriginal", offset}});
+  };
+  photos_ << shot("a.jpg", "2024:07:01 10:02:00", "+00:00")
+          << shot("b.jpg", "2024:07:01 12:07:00", "+02:00")   // 10:07 UTC
+          << shot("c.jpg", "2024:07:01 15:00:00", "+00:00");  // after the track
+  Open();
+  EXPECT_FALSE(locator_->LoadTrack({dir_.filePath("none.gpx")}));
+  EXPECT_EQ(messages_.size(), 1);
+  EXPECT_FALSE(Find<QPushButton>("PlaceAllBtn")->isEnabled());
+
+  QSignalSpy shown(locator_.get(), &Locator::trackShown);
+  ASSERT_TRUE(locator_->LoadTrack({gpx}));
+  ASSERT_TRUE(shown.wait(10000));
+  const std::vector<PhotoMarker> expected = {{0, 52.375, 4.9, "a.jpg"}, {1, 52.376, 4.92, "b.jpg"}};
+  ASSERT_EQ(locator_->photo_markers().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(locator_->photo_markers()[i].index, expected[i].index);
+    EXPECT_NEAR(locator_->photo_markers()[i].latitude, expected[i].latitude, 1e-9);
+    EXPECT_NEAR(locator_->photo_markers()[i].longitude, expected[i].longitude, 1e-9);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Js("photoMarkers.length").toInt() == 2; }, 10000));
+  EXPECT_EQ(Js("trackLine.getLatLngs().length").toInt(), 3);
+  EXPECT_EQ(Find<QLabel>("LocPanel")->text(), " Track: 3 points; 2 of 3 photos placed");
+  EXPECT_TRUE(Find<QPushButton>("PlaceAllBtn")->isEnabled());
+
+  // A click on a marker selects its photo and picks no position.
+  Js("photoMarkers[1].fire('click'); 0");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state_.selection.current() == 1; }, 10000));
+  EXPECT_TRUE(Find<QLabel>("FilePanel")->text().endsWith("b.jpg"));
+  EXPECT_TRUE(locator_->model().rows().empty());
+
+  // The camera clock typed in replaces the photos' own offsets: b is then after the track.
+  Find<QLineEdit>("ClockEdit")->setText("+00:00");
+  Q_EMIT Find<QLineEdit>("ClockEdit")->editingFinished();
+  EXPECT_FALSE(Find<QPushButton>("PlaceAllBtn")->isEnabled());  // until the photos are placed
+  ASSERT_TRUE(shown.wait(10000));
+  EXPECT_EQ(locator_->photo_markers().size(), 1u);
+  Find<QLineEdit>("ClockEdit")->clear();
+  Q_EMIT Find<QLineEdit>("ClockEdit")->editingFinished();
+  ASSERT_TRUE(shown.wait(10000));
+  ASSERT_EQ(locator_->photo_markers().size(), 2u);
+
+  // A clock typed wrong is refused rather than left out.
+  messages_.clear();
+  Find<QLineEdit>("ClockEdit")->setText("2:00");
+  locator_->PlaceAll();
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].startsWith("'2:00' is not a camera clock offset"));
+  Find<QLineEdit>("ClockEdit")->clear();
+
+  // No writes nothing; Yes writes both copies in one run.
+  messages_.clear();
+  answer_ = kButtonNo;
+  locator_->PlaceAll();
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].startsWith("Write the positions of 2 photos from the track into copies"))
+      << messages_[0].toStdString();
+  EXPECT_FALSE(QFile::exists(dir_.filePath("a_GPS.jpg")));
+  answer_ = kButtonYes;
+  QSignalSpy finished(locator_.get(), &Locator::placeFinished);
+  locator_->PlaceAll();
+  ASSERT_TRUE(finished.wait(30000));
+  const auto summary = finished.at(0).at(0).value<BatchSummary>();
+  EXPECT_EQ(summary.written, 2);
+  EXPECT_EQ(Find<QLabel>("LocPanel")->text(), " 2 placed, 0 skipped, 0 failed");
+  const auto [a_lat, a_lon] = ExiftoolPosition(dir_.filePath("a_GPS.jpg"));
+  EXPECT_NEAR(a_lat, 52.375, 1e-7);
+  EXPECT_NEAR(a_lon, 4.9, 1e-7);
+  EXPECT_TRUE(QFile::exists(dir_.filePath("b_GPS.jpg")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("c_GPS.jpg")));
+  EXPECT_TRUE(Find<QPushButton>("PlaceAllBtn")->isEnabled());
+  EXPECT_EQ(locator_->map()->blocked_requests(), QStringList());
 }
 
 }  // namespace

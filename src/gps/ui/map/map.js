@@ -6,6 +6,8 @@
 var map = null;
 var markers = [];
 var bridge = null;  // the program's side of the channel
+var trackLine = null;  // a GPX track
+var photoMarkers = [];  // the photos of the list placed on it
 
 var pinIcon = L.icon({
   iconUrl: 'pin.svg',
@@ -64,6 +66,35 @@ function PutMarker(Lat, Lang, Msg) {
   marker.bindTooltip(tip);
   marker.addTo(map);
   markers.push(marker);
+}
+
+// The track as [[lat, lng], ...]; the map shows all of it.
+function ShowTrack(points) {
+  if (trackLine) trackLine.remove();
+  trackLine = null;
+  if (!Array.isArray(points) || points.length === 0) return;
+  trackLine = L.polyline(points, {color: '#d03a00', weight: 3, opacity: 0.85, interactive: false});
+  trackLine.addTo(map);
+  map.fitBounds(trackLine.getBounds(), {padding: [24, 24], maxZoom: 17});
+}
+
+// The placed photos as [[index, lat, lng, name], ...]; a click selects that photo.
+function ShowPhotoMarkers(list) {
+  for (var i = 0; i < photoMarkers.length; ++i) photoMarkers[i].remove();
+  photoMarkers = [];
+  if (!Array.isArray(list)) return;
+  list.forEach(function (p) {
+    var marker = L.circleMarker([Number(p[1]), Number(p[2])], {
+      radius: 7, color: '#ffffff', weight: 2, fillColor: '#1f5fbf', fillOpacity: 1,
+      bubblingMouseEvents: false,
+    });
+    var tip = document.createElement('span');
+    tip.textContent = String(p[3]);
+    marker.bindTooltip(tip);
+    marker.on('click', function () { bridge.photoMarkerClicked(Number(p[0])); });
+    marker.addTo(map);
+    photoMarkers.push(marker);
+  });
 }
 
 function ClearMarkers() {
