@@ -194,8 +194,9 @@ void Locator::BuildWidgets() {
   long_lat_view_->setHeaderLabels(
       {QStringLiteral("No."), QStringLiteral("Latitude"), QStringLiteral("Longitude")});
   long_lat_view_->setColumnWidth(0, 30);
-  long_lat_view_->setColumnWidth(1, 110);
-  long_lat_view_->setColumnWidth(2, 110);
+  // The two positions share what the list has beside the number, so neither is cut off.
+  long_lat_view_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  long_lat_view_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
   long_lat_view_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   long_lat_view_->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   long_lat_view_->setRootIsDecorated(false);
