@@ -8,6 +8,7 @@
 #include "video/qt_capture.h"
 #include "video/synthetic_capture.h"
 #include "video/video_formats.h"
+#include "video/video_session.h"
 
 namespace velmora {
 namespace {
@@ -132,6 +133,67 @@ TEST(QtCaptureTest, WithoutCamerasNothingConnects) {
   const std::unique_ptr<CaptureService> with_pattern = MakeCaptureService(true);
   EXPECT_EQ(with_pattern->DeviceNames(), QStringList{SyntheticCapture::kDeviceName});
   EXPECT_TRUE(MakeCaptureService(false)->DeviceNames().isEmpty());
+}
+
+// The Video tab's session over the synthetic camera: switching on and off, formats, mirror
+// mode and which snapshot loads a new fun frame and which replaces the photo.
+TEST(VideoSessionTest, SwitchesFormatsMirrorsAndTellsLoadFromReplace) {
+  SyntheticCapture camera;
+  camera.SetFrameRate(0);
+  VideoSession video(&camera);
+  using Kind = VideoSession::SnapshotKind;
+  EXPECT_FALSE(video.SetVideoOn(true)) << "not activated: no camera yet";
+  ASSERT_TRUE(video.Activate());
+  EXPECT_EQ(video.cameras(), QStringList{SyntheticCapture::kDeviceName});
+  EXPECT_EQ(video.format_captions(),
+            QStringList({"RGB32 640x480", "RGB32 320x240", "RGB32 1280x720"}));
+  EXPECT_TRUE(video.video_size().isEmpty());
+
+  ASSERT_TRUE(video.SetVideoOn(true));
+  EXPECT_EQ(video.view_height(), 241);
+  EXPECT_EQ(video.TakeSnapshot().kind, Kind::kNone) << "no frame yet";
+  camera.DeliverFrame();
+  EXPECT_EQ(video.picture().size(), QSize(640, 480));
+  EXPECT_GT(qRed(video.picture().pixel(5, 10)), 150);
+  EXPECT_EQ(video.TakeSnapshot().kind, Kind::kLoad);
+  video.SnapshotPlaced();
+  EXPECT_EQ(video.TakeSnapshot().kind, Kind::kReplace);
+  video.OtherPictureLoaded();  // a photo loaded from the explorer in between
+  EXPECT_EQ(video.TakeSnapshot().kind, Kind::kLoad);
+  video.SnapshotPlaced();
+
+  // Another format restarts the video at its size; a restart loads the next snapshot afresh.
+  video.SelectFormat(2);
+  EXPECT_TRUE(video.video_on());
+  EXPECT_EQ(video.video_size(), QSize(1280, 720));
+  EXPECT_EQ(video.view_height(), 181);
+  video.SetMirror(true);
+  camera.DeliverFrame();
+  const VideoSession::Snapshot shot = video.TakeSnapshot();
+  EXPECT_EQ(shot.kind, Kind::kLoad);
+  EXPECT_EQ(shot.picture.size(), QSize(1280, 720));
+  EXPECT_GT(qBlue(shot.picture.pixel(5, 10)), 150) << "mirrored: blue at the left";
+
+  // Another camera switches the video off.
+  video.SelectCamera(0);
+  EXPECT_FALSE(video.video_on());
+  EXPECT_EQ(video.TakeSnapshot().kind, Kind::kNone);
+}
+
+TEST(VideoSessionTest, ACameraThatGoesAwaySwitchesTheVideoOff) {
+  SyntheticCapture camera;
+  camera.SetFrameRate(0);
+  VideoSession video(&camera);
+  ASSERT_TRUE(video.Activate());
+  ASSERT_TRUE(video.SetVideoOn(true));
+  QSignalSpy lost(&video, &VideoSession::videoLost);
+  camera.Unplug();
+  ASSERT_EQ(lost.count(), 1);
+  EXPECT_FALSE(lost[0][0].toString().isEmpty());
+  EXPECT_FALSE(video.video_on());
+  EXPECT_FALSE(video.SetVideoOn(true));
+  EXPECT_FALSE(video.error().isEmpty());
+  EXPECT_FALSE(video.Activate()) << "no camera left";
 }
 
 }  // namespace
