@@ -110,6 +110,11 @@ inline constexpr int kSettingsNotSaved = 352;
 inline constexpr int kNoUpdateSource = 353;
 inline constexpr int kDownloadRefused = 354;
 inline constexpr int kUpdateInfoUnreadable = 355;
+// The Video page.
+inline constexpr int kShowVideo = 288;
+inline constexpr int kHideVideo = 289;
+inline constexpr int kNoCamera = 356;
+inline constexpr int kVideoStopped = 357;
 
 // The explorer's GPS line.
 inline constexpr int kGpsData = 334;

@@ -91,3 +91,5 @@ class VideoSession : public QObject {
 };
 
 }  // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::VideoSession::Snapshot)
