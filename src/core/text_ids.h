@@ -129,7 +129,6 @@ inline constexpr int kPresetNotSaved = 424;
 inline constexpr int kFunFrameNotPrinted = 425;
 inline constexpr int kResetLayer = 426;
 inline constexpr int kLayerHint = 427;
-inline constexpr int kPhotoHint = 161;
 inline constexpr int kNameOfPresetTitle = 162;
 inline constexpr int kNameOfPresetPrompt = 163;
 inline constexpr int kMyPreset = 164;

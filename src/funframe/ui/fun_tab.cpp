@@ -524,8 +524,9 @@ void FunTab::LoadInFun(int index, LoadMode mode) {
                 MessageType::kError, MessageButtons::kOk);
     return;
   }
-  view_->setToolTip(QStringLiteral("%1: %2 (%3 x %4 px)")
-                        .arg(T(text::kPhotoHint), QFileInfo(path).fileName())
+  // The photo's name and size, and how the layers are handled.
+  view_->setToolTip(QStringLiteral("%1 (%2 x %3 px)")
+                        .arg(QFileInfo(path).fileName())
                         .arg(r.photo_size.width())
                         .arg(r.photo_size.height()) +
                     QStringLiteral("\n") + T(text::kLayerHint));
