@@ -94,7 +94,7 @@ FunTab::FunTab(AppState& state, std::function<const LanguageTexts&()> texts,
   row->setContentsMargins(4, 4, 4, 4);
   row->addWidget(fun_panel_, 1);
   pages_->setParent(this);
-  pages_->setFixedWidth(300);
+  pages_->setFixedWidth(450);
   row->addWidget(pages_);
   Connect();
 }
@@ -212,6 +212,7 @@ void FunTab::BuildTextPage() {
   label_edit_ = new QPlainTextEdit(QStringLiteral("<type here your text>"));
   label_edit_->setObjectName(QStringLiteral("LabelEdit"));
   label_edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  label_edit_->setMaximumHeight(110);
   edit_column->addWidget(label_edit_);
   auto* buttons = new QHBoxLayout;
   auto* create = Button("NewLabelBtn", QStringLiteral("Create a new text"));
@@ -223,6 +224,7 @@ void FunTab::BuildTextPage() {
   buttons->addWidget(update);
   buttons->addWidget(remove);
   edit_column->addLayout(buttons);
+  edit_group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   column->addWidget(edit_group);
 
   auto* font_group = new QGroupBox(QStringLiteral(" Font and size "));
@@ -251,8 +253,8 @@ void FunTab::BuildTextPage() {
   align_[1] = tool("EditCenterBtn", QStringLiteral("\u2194"), true);
   align_[2] = tool("EditRightBtn", QStringLiteral("\u2192"), true);
   align_[1]->setChecked(true);
-  color_button_ = tool("EditColorBtn", QStringLiteral("A"), false);
-  color_button_->setStyleSheet(QStringLiteral("color: black"));
+  color_button_ = tool("EditColorBtn", QString(), false);
+  ShowTextColor();
   font_column->addLayout(format_row);
   column->addWidget(font_group);
   column->addStretch();
@@ -290,7 +292,7 @@ void FunTab::BuildTextPage() {
     const QColor c = QColorDialog::getColor(text_color_, this);
     if (!c.isValid()) return;
     text_color_ = c;
-    color_button_->setStyleSheet(QStringLiteral("color: %1").arg(c.name()));
+    ShowTextColor();
     FormatText(FontControl::kOther);
   });
   connect(font_box_, &QFontComboBox::currentFontChanged, this,
@@ -497,7 +499,11 @@ void FunTab::AssignTexts() {
   if (!T(text::kNoEffect).isEmpty()) preset_box_->setItemText(0, T(text::kNoEffect));
   findChild<QToolButton*>(QStringLiteral("bsSkinSpeedButton2"))->setToolTip(T(text::kDeleteText));
   color_button_->setToolTip(T(text::kTextColor));
-  view_->setToolTip(view_->toolTip());
+  // The group's title joins two texts with "&", which a title would take for a shortcut.
+  if (auto* g = findChild<QGroupBox*>(QStringLiteral("GroupBox9"))) {
+    QString title = g->title();
+    if (!title.contains(QLatin1String("&&"))) g->setTitle(title.replace('&', QLatin1String("&&")));
+  }
   // The language gave the value labels their bare captions.
   ShowLabels();
 }
@@ -736,6 +742,16 @@ TextFormat FunTab::FormatFromControls() const {
   return f;
 }
 
+void FunTab::ShowTextColor() {
+  // A swatch, so the colour shows in every skin.
+  QPixmap swatch(16, 16);
+  swatch.fill(text_color_);
+  QPainter p(&swatch);
+  p.setPen(Qt::gray);
+  p.drawRect(0, 0, 15, 15);
+  color_button_->setIcon(QIcon(swatch));
+}
+
 void FunTab::CreateNewLabel() {
   if (!model_.fun_frame_loaded()) return;
   model_.texts().CreateNewLabel(label_edit_->toPlainText(), FormatFromControls(),
@@ -761,7 +777,7 @@ void FunTab::LoadTextControls(int index) {
   // The drag is under way: the format handlers these settings raise do nothing.
   label_edit_->setPlainText(TextLines(object.text).join(QLatin1Char('\n')));
   text_color_ = object.format.color;
-  color_button_->setStyleSheet(QStringLiteral("color: %1").arg(text_color_.name()));
+  ShowTextColor();
   bold_->setChecked(object.format.bold);
   italic_->setChecked(object.format.italic);
   font_box_->setCurrentFont(QFont(object.format.family));

@@ -113,6 +113,7 @@ class FunTab : public QWidget {
   void ShowControls();  // the FX controls from the model, no handler run
   void ShowLabels();
   void LoadTextControls(int index);
+  void ShowTextColor();
   void FormatText(FontControl control);
   TextFormat FormatFromControls() const;
   QString T(int n) const { return texts_().Text(n); }
