@@ -124,14 +124,15 @@ void InstallWorkTabs(MainProgram& window) {
   FunTabServices fun_services;
   fun_services.photo_path = [explorer](int index) { return explorer->PhotoAt(index); };
   fun_services.open_picture = [&window](const QString& title, const QStringList& filters) {
-    return QFileDialog::getOpenFileName(&window, title, QString(), filters.join(";;"));
+    return QFileDialog::getOpenFileName(&window, title, window.state().folders.my_documents_folder,
+                                        filters.join(QStringLiteral(";;")));
   };
   fun_services.save_picture =
       [&window](const QString& title, const QString& proposed,
                 const QStringList& filters) -> std::optional<FunTabServices::SaveChoice> {
     QString chosen_filter = filters.value(0);
-    const QString path =
-        QFileDialog::getSaveFileName(&window, title, proposed, filters.join(";;"), &chosen_filter);
+    const QString path = QFileDialog::getSaveFileName(
+        &window, title, proposed, filters.join(QStringLiteral(";;")), &chosen_filter);
     if (path.isEmpty()) return std::nullopt;
     return FunTabServices::SaveChoice{path, SaveFilter(filters.indexOf(chosen_filter) + 1)};
   };

@@ -139,5 +139,6 @@ inline constexpr int kBrightnessCaption = 197;
 inline constexpr int kSmallPhoto = 254;
 inline constexpr int kLoadAnyway = 255;
 inline constexpr int kDeleteFromCollection = 256;
+inline constexpr int kTypeHereText = 281;
 
 }  // namespace velmora::text

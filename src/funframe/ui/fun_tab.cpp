@@ -504,6 +504,11 @@ void FunTab::AssignTexts() {
     QString title = g->title();
     if (!title.contains(QLatin1String("&&"))) g->setTitle(title.replace('&', QLatin1String("&&")));
   }
+  // The text box keeps what the user typed; its first text comes from the language.
+  const QString type_here = T(text::kTypeHereText);
+  if (!type_here.isEmpty() && !label_edit_->document()->isModified()) {
+    label_edit_->setPlainText(type_here);
+  }
   // The language gave the value labels their bare captions.
   ShowLabels();
 }

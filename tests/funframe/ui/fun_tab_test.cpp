@@ -378,6 +378,7 @@ TEST_F(FunTabTest, DeleteActsByTheKindOfTheSelectedLayer) {
     ASSERT_TRUE(model().WaitIdle());
   };
   press_delete(1);  // the FX layer: nothing
+  press_delete(2);  // the filter layer: nothing
   EXPECT_EQ(canvas().layer_count(), 5);
   press_delete(3);  // the frame, below the artwork
   EXPECT_EQ(canvas().layer_count(), 4);
@@ -521,6 +522,13 @@ TEST_F(FunTabTest, TextsAreCreatedDraggedThroughTheZoomAndFormatted) {
   EXPECT_NEAR(objects[0].position.x(), 130, 1);
   EXPECT_NEAR(objects[0].position.y(), 120, 1);
   EXPECT_EQ(model().texts().selected(), 0);
+  // While the button is still held on a text, formatting waits.
+  const QPoint held = ViewPoint(view()->TextItemAt(0)->sceneBoundingRect().center());
+  Mouse(QEvent::MouseButtonPress, held, Qt::LeftButton);
+  Find<QToolButton>("EditBoldBtn")->setChecked(true);
+  EXPECT_FALSE(objects[0].format.bold);
+  Mouse(QEvent::MouseButtonRelease, held, Qt::NoButton);
+  Find<QToolButton>("EditBoldBtn")->setChecked(false);
   // Bold after the drag goes to the dragged text, and italic comes up.
   Find<QToolButton>("EditBoldBtn")->setChecked(true);
   EXPECT_TRUE(objects[0].format.bold);
