@@ -1,9 +1,12 @@
 #include "funframe/ui/resource_list_widget.h"
 
 #include <QDrag>
+#include <QFutureWatcher>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "funframe/ui/fun_tab_model.h"
 #include "funframe/ui/fun_view.h"
@@ -14,11 +17,12 @@ namespace velmora {
 namespace {
 constexpr int kThumb = 107;
 
-QIcon Thumbnail(const QString& path) {
+// A square thumbnail with the picture centred; transparent where it does not reach.
+QImage Thumbnail(const QString& path) {
   DecodeOptions options;
   options.target = QSize(kThumb, kThumb);
   const DecodeResult decoded = DecodeImage(path, options);
-  QPixmap square(kThumb, kThumb);
+  QImage square(kThumb, kThumb, QImage::Format_ARGB32_Premultiplied);
   square.fill(Qt::transparent);
   if (decoded.ok()) {
     const QImage small =
@@ -26,7 +30,14 @@ QIcon Thumbnail(const QString& path) {
     QPainter p(&square);
     p.drawImage((kThumb - small.width()) / 2, (kThumb - small.height()) / 2, small);
   }
-  return QIcon(square);
+  return square;
+}
+
+// Thumbnails are made off the window's thread, one list after the other.
+QThreadPool& ThumbnailPool() {
+  static QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  return pool;
 }
 }  // namespace
 
@@ -51,12 +62,30 @@ void ResourceListWidget::Refill() {
   const ResourceList& l = model_.list(kind_);
   QSignalBlocker block(this);
   clear();
+  QPixmap blank(kThumb, kThumb);
+  blank.fill(Qt::transparent);
   for (const QString& path : l.files) {
-    auto* item = new QListWidgetItem(Thumbnail(path), QString());
+    auto* item = new QListWidgetItem(QIcon(blank), QString());
     item->setToolTip(path);
     addItem(item);
   }
   if (!l.files.isEmpty()) setCurrentRow(l.selected);
+  // The pictures come in when they are made; a newer fill wins over an older one.
+  const quint64 generation = ++generation_;
+  auto* watcher = new QFutureWatcher<QList<QImage>>(this);
+  connect(watcher, &QFutureWatcher<QList<QImage>>::finished, this, [this, watcher, generation] {
+    watcher->deleteLater();
+    if (generation != generation_) return;
+    const QList<QImage> images = watcher->result();
+    for (int i = 0; i < images.size() && i < count(); ++i) {
+      item(i)->setIcon(QIcon(QPixmap::fromImage(images[i])));
+    }
+  });
+  watcher->setFuture(QtConcurrent::run(&ThumbnailPool(), [files = l.files] {
+    QList<QImage> images;
+    for (const QString& path : files) images << Thumbnail(path);
+    return images;
+  }));
 }
 
 void ResourceListWidget::mousePressEvent(QMouseEvent* event) {

@@ -28,6 +28,7 @@ class ResourceListWidget : public QListWidget {
  private:
   FunTabModel& model_;
   ResourceKind kind_;
+  quint64 generation_ = 0;  // the fill whose thumbnails are wanted
 };
 
 }  // namespace velmora
