@@ -13,6 +13,8 @@ packages=(
   libvips-dev libvips-tools libexiv2-dev libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs libraw-dev
   libgtest-dev libssl-dev libimage-exiftool-perl imagemagick
   xvfb xauth fonts-dejavu-core fonts-liberation2
+  # the fun frame print test reads its PDF back with pdftoppm
+  poppler-utils
   # make package (CPack runs dpkg-shlibdeps, which needs file) and its check (metainfo, pages)
   dpkg-dev file appstream groff-base
 )

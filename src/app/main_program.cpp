@@ -148,20 +148,26 @@ void MainProgram::BuildMenus() {
           [this] { Run(hooks.open_folder); });
   connect(AddItem(file, {"Addfolder1", "Add folder", nullptr}), &QAction::triggered, this,
           [this] { Run(hooks.add_folder); });
-  // The fun frame items wait for the window parts that answer them.
-  AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"})->setEnabled(false);
+  // The fun frame items are enabled once the fun frame tab has set their hooks.
+  QAction* print = AddItem(file, {"Printasposter1", "Print funframe", "Ctrl+P"});
+  connect(print, &QAction::triggered, this, [this] { Run(hooks.print_fun_frame); });
+  connect(file, &QMenu::aboutToShow, this,
+          [this, print] { print->setEnabled(static_cast<bool>(hooks.print_fun_frame)); });
   file->addSeparator();
   connect(AddItem(file, {"Exit1", "Exit", "Alt+F4"}), &QAction::triggered, this,
           &MainProgram::ExitClick);
 
   QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(QStringLiteral("Tools1"));
-  AddItem(tools, {"Savepreset1", "Save preset", nullptr})->setEnabled(false);
+  QAction* save_preset = AddItem(tools, {"Savepreset1", "Save preset", nullptr});
+  connect(save_preset, &QAction::triggered, this, [this] { Run(hooks.save_preset); });
   QAction* locator = AddItem(tools, {"GPSlocations1", "GPS locations", nullptr});
   connect(locator, &QAction::triggered, this, [this] { Run(hooks.show_locator); });
   // Enabled once the locator has set its hook (after the menus are built).
-  connect(tools, &QMenu::aboutToShow, this,
-          [this, locator] { locator->setEnabled(static_cast<bool>(hooks.show_locator)); });
+  connect(tools, &QMenu::aboutToShow, this, [this, locator, save_preset] {
+    locator->setEnabled(static_cast<bool>(hooks.show_locator));
+    save_preset->setEnabled(static_cast<bool>(hooks.save_preset));
+  });
 
   auto radio_menu = [&](const char* object, const char* title,
                         std::initializer_list<MenuItem> items, int checked, auto handler) {

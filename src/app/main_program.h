@@ -65,6 +65,8 @@ class MainProgram : public QMainWindow {
   // The page of a tab of either page control ("TabMachine", "TabFrames", ...), for the working
   // tabs to fill.
   QWidget* tab_page(const QString& object_name) const;
+  // The fun frame editor's page control (PageControl2), which the fun frame tab fills.
+  QTabWidget* fun_pages() const { return fun_pages_; }
   QLabel* prog_panel() const { return prog_panel_; }
   QProgressBar* prog_gauge() const { return prog_gauge_; }
 

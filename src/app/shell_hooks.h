@@ -59,6 +59,8 @@ struct ShellHooks {
   std::function<void(int mode)> set_list_view_mode;  // View: 0 List .. 3 Images
   std::function<void(int order)> sort_multi_view;    // Sort: 0 Date, 1 Name, 2 Size, 3 Pixel size
   std::function<void()> show_locator;                // Tools > GPS locations
+  std::function<void()> print_fun_frame;             // File > Print funframe
+  std::function<void()> save_preset;                 // Tools > Save preset
   // PageChange step 5: the locator, when it is open, loads the current photo again.
   std::function<void()> refresh_locator;
 };

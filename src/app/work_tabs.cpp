@@ -1,6 +1,12 @@
 #include "app/work_tabs.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/frame_panel.h"
@@ -8,6 +14,7 @@
 #include "app/settings_tab.h"
 #include "core/ini_file.h"
 #include "explorer/ui/explorer_tab.h"
+#include "funframe/ui/fun_tab.h"
 #include "gps/map_services.h"
 #include "gps/ui/locator.h"
 #include "labeler/ui/labeler_tab.h"
@@ -112,6 +119,74 @@ void InstallWorkTabs(MainProgram& window) {
     if (labeler->preview_size().isEmpty() && FrameSizeFromEdits(frame->edits()))
       frame->FillModels();
   });
+
+  // The fun frame editor fills the window's PageControl2 and sits beside it on TabFun.
+  FunTabServices fun_services;
+  fun_services.photo_path = [explorer](int index) { return explorer->PhotoAt(index); };
+  fun_services.open_picture = [&window](const QString& title, const QStringList& filters) {
+    return QFileDialog::getOpenFileName(&window, title, window.state().folders.my_documents_folder,
+                                        filters.join(QStringLiteral(";;")));
+  };
+  fun_services.save_picture =
+      [&window](const QString& title, const QString& proposed,
+                const QStringList& filters) -> std::optional<FunTabServices::SaveChoice> {
+    QString chosen_filter = filters.value(0);
+    const QString path = QFileDialog::getSaveFileName(
+        &window, title, proposed, filters.join(QStringLiteral(";;")), &chosen_filter);
+    if (path.isEmpty()) return std::nullopt;
+    return FunTabServices::SaveChoice{path, SaveFilter(filters.indexOf(chosen_filter) + 1)};
+  };
+  fun_services.choose_printer = [&window]() -> std::unique_ptr<QPrinter> {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), &window);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    return printer;
+  };
+  QLabel* popup_panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("PopUpPanel"));
+  fun_services.show_preset = [popup_panel](const QString& text) {
+    if (!popup_panel) return;
+    popup_panel->setText(text);
+    popup_panel->setFixedWidth(7 * int(text.size()));
+  };
+  QWidget* fun_page = window.tab_page(QStringLiteral("TabFun"));
+  fun_services.show_tab = [fun_page] {
+    for (QWidget* w = fun_page->parentWidget(); w; w = w->parentWidget()) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        tabs->setCurrentWidget(fun_page);
+        return;
+      }
+    }
+  };
+  delete fun_page->layout();  // the page control moves into the tab
+  auto* fun = new FunTab(
+      window.state(), [&window]() -> const LanguageTexts& { return window.texts(); }, *settings,
+      window.fun_pages(), fun_services);
+  fill(fun_page, fun);
+  QObject::connect(explorer, &ExplorerTab::loadInFunRequested, fun, [&window, fun](int mode) {
+    fun->LoadInFun(window.state().selection.current(), LoadMode(mode));
+  });
+  QObject::connect(explorer, &ExplorerTab::listSizeChanged, fun,
+                   [fun](int last_index) { fun->SetPhotoCount(last_index + 1); });
+  window.hooks.print_fun_frame = [fun] { fun->PrintFunFrame(); };
+  window.hooks.save_preset = [fun] { fun->SavePresetFromMenu(); };
+  // Start-up steps 14, 16, 20 and 22 reach the fun frame tab after the labeler's part.
+  auto chain = [](auto& hook, auto mine) {
+    hook = [first = hook, mine](auto&&... args) {
+      if (first) first(args...);
+      mine(args...);
+    };
+  };
+  chain(window.hooks.fill_font_lists, [fun](const QStringList& f) { fun->FillFontList(f); });
+  chain(window.hooks.select_label_font, [fun](const QString& f) { fun->SelectTextFont(f); });
+  chain(window.hooks.load_photo_folder, [fun, &window](const QString&) {
+    if (!window.state().startup_complete) fun->FillResourceLibraries();
+  });
+  chain(window.hooks.draw_label_preview, [fun, &window] {
+    if (!window.state().startup_complete) fun->ListPresets();
+  });
+  // Runs after every language load, the first at start-up.
+  chain(window.hooks.assign_viewer_texts, [fun] { fun->AssignTexts(); });
 
   // The GPS locator (TForm4): a window of its own that follows the current photo.
   LocatorServices locator_services;

@@ -120,4 +120,45 @@ inline constexpr int kVideoStopped = 357;
 inline constexpr int kGpsData = 334;
 inline constexpr int kGpsNoData = 335;
 
+// The fun frame tab's own texts.
+inline constexpr int kMakeValidSelection = 400;
+inline constexpr int kRemoveThisPicture = 401;
+inline constexpr int kOpenPicture = 402;
+inline constexpr int kSaveFile = 403;
+inline constexpr int kFilterAll = 404;
+inline constexpr int kFilterJpegs = 405;
+inline constexpr int kFilterBitmaps = 406;
+inline constexpr int kFilterPng = 407;
+inline constexpr int kFilterEmf = 408;
+inline constexpr int kFilterWmf = 409;
+inline constexpr int kPictureNotAdded = 410;
+inline constexpr int kPictureNotRemoved = 411;
+inline constexpr int kFunFrameNotSaved = 412;
+inline constexpr int kPhotoNotLoaded = 413;
+inline constexpr int kPresetFx = 414;
+inline constexpr int kNoEffect = 415;
+inline constexpr int kFilterStrength = 416;
+inline constexpr int kFxAmount = 417;
+inline constexpr int kRotateFrame = 418;
+inline constexpr int kRotateMask = 419;
+inline constexpr int kFlipHorizontal = 420;
+inline constexpr int kFlipVertical = 421;
+inline constexpr int kDeleteText = 422;
+inline constexpr int kTextColor = 423;
+inline constexpr int kPresetNotSaved = 424;
+inline constexpr int kFunFrameNotPrinted = 425;
+inline constexpr int kResetLayer = 426;
+inline constexpr int kLayerHint = 427;
+inline constexpr int kNameOfPresetTitle = 162;
+inline constexpr int kNameOfPresetPrompt = 163;
+inline constexpr int kMyPreset = 164;
+inline constexpr int kSaturationCaption = 193;
+inline constexpr int kGammaCaption = 194;
+inline constexpr int kContrastCaption = 195;
+inline constexpr int kBrightnessCaption = 197;
+inline constexpr int kSmallPhoto = 254;
+inline constexpr int kLoadAnyway = 255;
+inline constexpr int kDeleteFromCollection = 256;
+inline constexpr int kTypeHereText = 281;
+
 }  // namespace velmora::text

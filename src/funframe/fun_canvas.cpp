@@ -412,6 +412,7 @@ bool FunCanvas::AcceptLayerGesture(int index, QPointF position, QSize display_si
   layer.display_size = display_size;
   layer.rotation = rotation;
   last_rotation_ = int(RoundHalfEven(rotation));
+  rotation_pending_ = last_rotation_ != 0;
   if (rotation != 0.0) {
     QPoint offset;
     QImage baked = PreparedBitmap(layer, &offset);
@@ -426,7 +427,11 @@ bool FunCanvas::AcceptLayerGesture(int index, QPointF position, QSize display_si
 }
 
 void FunCanvas::EndRotation() {
-  if (!loaded_ || selected_layer_ <= kPhotoLayer || selected_layer_ >= layer_count()) return;
+  if (!loaded_ || !rotation_pending_ || selected_layer_ <= kPhotoLayer ||
+      selected_layer_ >= layer_count()) {
+    return;
+  }
+  rotation_pending_ = false;
   CanvasLayer& layer = layers_[size_t(selected_layer_)];
   layer.angle = ((layer.angle + last_rotation_) % 360 + 360) % 360;
 }

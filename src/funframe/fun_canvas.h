@@ -121,7 +121,8 @@ class FunCanvas {
   bool AcceptLayerGesture(int index, QPointF position, QSize display_size, double rotation);
 
   // The end of a free rotation (the key that held it released): the recorded angle of the
-  // selected layer gains the last accepted rotation (not for the photo layer).
+  // selected layer gains the last accepted rotation, once per rotation, modulo 360 (not for
+  // the photo layer). Further key releases add nothing until the next rotation.
   void EndRotation();
 
   // Undo of the last of at most 10 steps; false when there is none.
@@ -219,6 +220,7 @@ class FunCanvas {
   int frame_layer_ = -1;
   bool mask_applied_ = false;
   int last_rotation_ = 0;
+  bool rotation_pending_ = false;  // an accepted rotation not yet added to its layer's angle
   QImage photo_image_, fx_image_;
   // The mask picture as dropped (its file's pixels), so a quarter turn starts from the mask
   // itself and not from whatever resource was dropped last.

@@ -23,6 +23,10 @@ QStringList ListResources(const QString& folder);
 // never replaced (false, with the reason); a source that is not a readable picture is refused.
 bool AddResource(const QString& source, const QString& folder, QString* error);
 
+// The extensions the add dialog offers: JPEG, BMP and PNG, and the metafiles EMF and WMF only
+// when this build can read them.
+QStringList AddDialogExtensions();
+
 // Deletes one picture of a collection; false with the reason when it could not be deleted.
 bool RemoveResource(const QString& path, QString* error);
 

@@ -127,7 +127,8 @@ TEST_F(LanguageWalkTest, InDutchNoTextOfOursStaysEnglish) {
   const QRegularExpression neutral(QStringLiteral(
       R"(^([\d\s.,:/x×()%+\-–_#°'"]*|Velmora.*|.*\.(jpg|JPG)|/.*|[A-Z]{2,5}|OK|Pre-text.*|\d+ x \d+ pix|.*\d{4}.*)$)"));
   // Words Dutch shares with English, and the frame catalogue's own names.
-  const QStringList same = {"Start", "Help", "Model:", "Model", "Generic", "Camera", "Software"};
+  const QStringList same = {"Start",   "Help",   "Model:",   "Model",
+                            "Generic", "Camera", "Software", "Zoom"};
   QStringList left;
   for (const auto& [control, text] : dutch) {
     const auto it = english.find(control);

@@ -345,9 +345,13 @@ TEST_F(Drops, GesturesOnFixedLayersOrOutOfSightAreRefused) {
   EXPECT_EQ(fun.layer(3).rotation, 0);  // baked into the bitmap
   EXPECT_GT(fun.layer(3).bitmap.width(), 20);
   fun.set_selected_layer(3);
+  // One rotation counts once, however many keys are released after it.
   fun.EndRotation();
   fun.EndRotation();
-  EXPECT_EQ(fun.layer(3).angle, 60);
+  EXPECT_EQ(fun.layer(3).angle, 30);
+  ASSERT_TRUE(fun.AcceptLayerGesture(3, {100, 100}, fun.layer(3).display_size, 340));
+  fun.EndRotation();
+  EXPECT_EQ(fun.layer(3).angle, 10);  // modulo 360
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ void ExplorerTab::BuildMenus() {
   m->addSeparator();
   auto fun = [this](int mode, bool from_preview) {
     return [this, mode, from_preview] {
+      // A popup command needs a photo under the pointer; the fun frame's own stepper does not.
+      if (hover_ < 0) return;
       if (from_preview) UseFileListIndex();
       if (CurrentInRange()) Q_EMIT loadInFunRequested(mode);
     };

@@ -278,6 +278,22 @@ TEST_F(ExplorerTabTest, RotateFromThePopupMenuActsOnTheHoveredPhoto) {
   EXPECT_EQ(test::ReadFile(b), before);
 }
 
+TEST_F(ExplorerTabTest, LoadInFunFrameAsksForTheHoveredPhotoInItsMode) {
+  Photo("a.jpg", "2009:08:01 10:00:00", {64, 48});
+  Photo("b.jpg", "2009:08:02 10:00:00", {80, 48});
+  Open(dir_.path());
+  std::vector<std::pair<int, int>> asked;  // (mode, current photo)
+  QObject::connect(tab_, &ExplorerTab::loadInFunRequested, tab_, [&](int mode) {
+    asked.push_back({mode, state_.selection.current()});
+  });
+  PopupCommand(1, "Loadminisize1");
+  PopupCommand(1, "loadframsize1");
+  PopupCommand(-1, "Loadfullsize1");  // over no thumbnail: nothing
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], std::make_pair(1, 1));
+  EXPECT_EQ(asked[1].first, 2);
+}
+
 TEST_F(ExplorerTabTest, TheFolderDialogStartsAtTheLastChoiceElseAtThePhotoFolder) {
   QStringList starts;
   tab_->choose_folder = [&](const QString& start) {
