@@ -13,6 +13,7 @@
 #include "app/main_program.h"
 #include "app/settings_tab.h"
 #include "core/ini_file.h"
+#include "core/ui/message_box.h"
 #include "explorer/ui/explorer_tab.h"
 #include "funframe/ui/fun_tab.h"
 #include "gps/map_services.h"
@@ -21,6 +22,7 @@
 #include "labeler/ui/text_view.h"
 #include "tools/ui/tools_tab.h"
 #include "tools/ui/tools_view_widget.h"
+#include "video/ui/video_page.h"
 
 namespace velmora {
 
@@ -185,8 +187,35 @@ void InstallWorkTabs(MainProgram& window) {
   chain(window.hooks.draw_label_preview, [fun, &window] {
     if (!window.state().startup_complete) fun->ListPresets();
   });
+  // The editor's Video page: a camera's live picture, and snapshots onto the canvas. With
+  // VELMORA_FAKE_CAMERA=1 a synthetic test pattern is offered as a camera too.
+  std::unique_ptr<CaptureService> capture =
+      MakeCaptureService(qEnvironmentVariable("VELMORA_FAKE_CAMERA") == QLatin1String("1"));
+  VideoPageServices video_services;
+  video_services.video_panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("VideoPanel"));
+  video_services.tell = [&window](const QString& text) {
+    ShowMessage(&window, text, MessageType::kInformation, MessageButtons::kOk);
+  };
+  auto* video = new VideoPage(capture.get(), window.texts(), video_services);
+  capture.release()->setParent(video);  // the page stops the camera before it goes
+  fill(window.fun_pages()->findChild<QWidget*>(QStringLiteral("TabVideo")), video);
+  QObject::connect(video, &VideoPage::snapshotTaken, fun,
+                   [fun, video](const VideoSession::Snapshot& shot) {
+                     const VideoSession& session = video->session();
+                     if (fun->PlaceSnapshot(shot.picture, shot.video_size,
+                                            shot.kind == VideoSession::SnapshotKind::kReplace,
+                                            session.cameras().value(session.camera_index()))) {
+                       video->session().SnapshotPlaced();
+                     }
+                   });
+  QObject::connect(fun, &FunTab::photoLoaded, video,
+                   [video] { video->session().OtherPictureLoaded(); });
+
   // Runs after every language load, the first at start-up.
-  chain(window.hooks.assign_viewer_texts, [fun] { fun->AssignTexts(); });
+  chain(window.hooks.assign_viewer_texts, [fun, video] {
+    fun->AssignTexts();
+    video->ApplyTexts();
+  });
 
   // The GPS locator (TForm4): a window of its own that follows the current photo.
   LocatorServices locator_services;

@@ -199,6 +199,28 @@ LoadResult FunCanvas::LoadPicture(const QImage& picture, const QString& source_p
   return result;
 }
 
+bool FunCanvas::ReplacePhoto(const QImage& picture) {
+  if (!loaded_ || layers_.size() < 2 || picture.isNull()) return false;
+  const QImage cut = Opaque(CoverAndCut(picture, canvas_size_));
+  if (cut.isNull()) return false;
+  const QImage mask = mask_applied_ ? MaskAlpha() : QImage();
+  photo_image_ = cut;
+  fx_image_ = cut;
+  CanvasLayer& photo = layers_[kPhotoLayer];
+  photo.bitmap = cut;
+  photo.has_alpha = false;
+  photo.display_size = cut.size();
+  CanvasLayer& fx = layers_[kFxLayer];
+  fx.bitmap = cut;
+  fx.has_alpha = false;
+  fx.display_size = cut.size();
+  if (!mask.isNull()) ApplyMask(mask);
+  // A snapshot has no photo file behind it.
+  source_photo_path_.clear();
+  loaded_size_ = picture.size();
+  return true;
+}
+
 void FunCanvas::RebuildLayers(int filter_strength) {
   fx_image_ = photo_image_;
   layers_.clear();

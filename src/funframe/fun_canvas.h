@@ -100,6 +100,12 @@ class FunCanvas {
   LoadResult LoadPicture(const QImage& picture, const QString& source_path,
                          const LoadRequest& request);
 
+  // A later snapshot of the video: `picture`, covered and cut to the canvas as it is (which
+  // may be a photo's size by then), becomes the photo and the FX layer's picture; the mask is
+  // cut into it again, and frames, artwork and callouts stay. False when nothing is loaded or
+  // the picture is empty. The caller runs the photo FX on it.
+  bool ReplacePhoto(const QImage& picture);
+
   // Layers 0..2 afresh from the photo; resource layers and the mask are gone.
   void RebuildLayers(int filter_strength);
 

@@ -18,6 +18,12 @@ LoadResult FunEditor::LoadPicture(const QImage& picture, const QString& source_p
   return canvas_.LoadPicture(picture, source_path, request);
 }
 
+bool FunEditor::ReplacePhoto(const QImage& picture) {
+  if (!canvas_.ReplacePhoto(picture)) return false;
+  PhotoFX();
+  return true;
+}
+
 namespace {
 // A slider's position after a set from code: clamped; true when it moved.
 bool Move(int* position, int value, int lo, int hi) {

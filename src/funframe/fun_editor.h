@@ -34,6 +34,8 @@ class FunEditor {
   // Loads a photo with the filter layer at the current strength.
   LoadResult LoadInFun(LoadRequest request);
   LoadResult LoadPicture(const QImage& picture, const QString& source_path, LoadRequest request);
+  // A later snapshot replaces the photo (FunCanvas::ReplacePhoto) and gets the current photo FX.
+  bool ReplacePhoto(const QImage& picture);
 
   // Sliders set from code (or by the user): clamp, and run the handler on a change.
   void SetFilterBar(int value);

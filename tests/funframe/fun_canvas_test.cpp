@@ -243,6 +243,34 @@ TEST_F(Drops, MaskBecomesThePhotosAlphaAndASecondMaskReplacesIt) {
   EXPECT_EQ(qAlpha(fun.layer(0).bitmap.pixel(700, 300)), 0);
 }
 
+// A later video snapshot: a picture of another shape is covered and cut to the canvas, the
+// mask is cut into it again, and the frame stays.
+TEST_F(Drops, AReplacedPhotoKeepsTheMaskAndTheFrame) {
+  QImage left_black(400, 300, QImage::Format_RGB32);
+  left_black.fill(Qt::white);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 200; ++x) left_black.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  ASSERT_TRUE(fun.DropResource(ResourceKind::kMask, Write("m.png", left_black), {}, view).ok);
+  ASSERT_TRUE(fun.DropResource(ResourceKind::kFrame,
+                               Write("f.png", FramePicture({400, 300}, qRgb(0, 0, 255))), {}, view)
+                  .ok);
+  const QImage frame = fun.layer(3).bitmap;
+  ASSERT_TRUE(fun.ReplacePhoto(Picture({1280, 720}, qRgb(0, 200, 0))));
+  EXPECT_EQ(fun.canvas_size(), QSize(800, 600));
+  EXPECT_EQ(fun.photo_image().size(), QSize(800, 600));
+  EXPECT_EQ(qGreen(fun.layer(0).bitmap.pixel(700, 300)), 200);
+  EXPECT_EQ(qAlpha(fun.layer(0).bitmap.pixel(100, 300)), 0) << "the mask is cut in again";
+  EXPECT_EQ(qAlpha(fun.layer(0).bitmap.pixel(700, 300)), 255);
+  EXPECT_EQ(fun.layer_count(), 4);
+  EXPECT_EQ(fun.layer(3).bitmap, frame);
+  EXPECT_TRUE(fun.source_photo_path().isEmpty());
+
+  FunCanvas empty;
+  EXPECT_FALSE(empty.ReplacePhoto(Picture({64, 48})));
+  EXPECT_FALSE(fun.ReplacePhoto(QImage()));
+}
+
 TEST_F(Drops, MissingResourceLeavesTheCanvasAlone) {
   const DropResult r =
       fun.DropResource(ResourceKind::kArtwork, dir.filePath("gone.png"), {10, 10}, view);

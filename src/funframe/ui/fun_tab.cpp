@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QGroupBox>
@@ -225,13 +226,9 @@ void FunTab::LoadInFun(int index, LoadMode mode) {
     QSignalBlocker block(stepper_);
     stepper_->setValue(index);
   }
-  auto confirm = [this] {
-    return ShowMessage(this, T(text::kSmallPhoto) + QStringLiteral("\n") + T(text::kLoadAnyway),
-                       MessageType::kConfirmation, MessageButtons::kYesNo) == kButtonYes;
-  };
   const LoadResult r =
       model_.LoadPhoto(path, mode, state_.selection.frame_size(), preferences_.show_warnings(),
-                       preferences_.crop_anchor(), confirm);
+                       preferences_.crop_anchor(), [this] { return ConfirmSmallPhoto(); });
   if (r.cancelled) return;
   if (!r.ok) {
     ShowMessage(this, T(text::kPhotoNotLoaded) + QStringLiteral(":\n") + r.error,
@@ -246,6 +243,34 @@ void FunTab::LoadInFun(int index, LoadMode mode) {
                     QStringLiteral("\n") + T(text::kLayerHint));
   services_.show_tab();
   ZoomFit();
+  Q_EMIT photoLoaded();
+}
+
+bool FunTab::ConfirmSmallPhoto() {
+  return ShowMessage(this, T(text::kSmallPhoto) + QStringLiteral("\n") + T(text::kLoadAnyway),
+                     MessageType::kConfirmation, MessageButtons::kYesNo) == kButtonYes;
+}
+
+bool FunTab::PlaceSnapshot(const QImage& picture, QSize video_size, bool replace,
+                           const QString& camera) {
+  if (replace && model_.fun_frame_loaded()) {
+    if (!model_.ReplaceSnapshot(picture)) return false;
+    snapshot_camera_ = camera;
+    return true;
+  }
+  const LoadResult r = model_.LoadSnapshot(picture, video_size, preferences_.show_warnings(),
+                                           [this] { return ConfirmSmallPhoto(); });
+  if (r.cancelled) return false;
+  if (!r.ok) {
+    ShowMessage(this, T(text::kPhotoNotLoaded) + QStringLiteral(":\n") + r.error,
+                MessageType::kError, MessageButtons::kOk);
+    return false;
+  }
+  snapshot_camera_ = camera;
+  view_->setToolTip(T(text::kLayerHint));
+  services_.show_tab();
+  ZoomFit();
+  return true;
 }
 
 void FunTab::ShowNextFunFrame() {
@@ -341,8 +366,11 @@ void FunTab::SaveEditResult() {
   const QString source = model_.canvas().source_photo_path();
   const QFileInfo info(source);
   const QString folder = state_.save_folder.isEmpty() ? info.absolutePath() : state_.save_folder;
+  // A snapshot has no photo file to name the copy after.
   const QString proposed =
-      folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(" copy");
+      source.isEmpty()
+          ? QDir(state_.folders.my_documents_folder).filePath(QStringLiteral("Snapshot.jpg"))
+          : folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(" copy");
   const QStringList filters{QStringLiteral("%1 (*.jpg *.bmp)").arg(T(text::kFilterAll)),
                             QStringLiteral("JPEGs (*.jpg)"),
                             QStringLiteral("%1 (*.bmp)").arg(T(text::kFilterBitmaps))};
@@ -355,6 +383,7 @@ void FunTab::SaveEditResult() {
   request.filter = choice->filter;
   request.jpeg_quality = preferences_.jpeg_quality();
   request.now = QDateTime::currentDateTime();
+  request.camera_name = snapshot_camera_;  // written only for a picture without a photo file
   // The dialog asked about the name it returned; a name the filter changed is asked here.
   request.confirm_overwrite = [this, chosen = choice->path](const QString& path) {
     if (path == chosen) return true;

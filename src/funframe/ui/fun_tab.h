@@ -78,6 +78,10 @@ class FunTab : public QWidget {
   // --- handlers ---
   // LoadInFun for photo `index` of the list in `mode` (0 full, 1 minimum, 2 frame size).
   void LoadInFun(int index, LoadMode mode);
+  // A video snapshot on the canvas: loaded as a new fun frame at the video's size, or in place
+  // of the photo (`replace`, when a fun frame is loaded); `camera` names it in the saved file.
+  // True when it is on the canvas.
+  bool PlaceSnapshot(const QImage& picture, QSize video_size, bool replace, const QString& camera);
   // ShowNextFunFrame: the stepper's photo in the mode of the last load.
   void ShowNextFunFrame();
   void SetZoom(int percent);
@@ -101,6 +105,10 @@ class FunTab : public QWidget {
   // The photo list's size: the stepper's range.
   void SetPhotoCount(int count);
 
+ Q_SIGNALS:
+  // A photo of the list was loaded (not a snapshot).
+  void photoLoaded();
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -118,6 +126,8 @@ class FunTab : public QWidget {
   TextFormat FormatFromControls() const;
   QString T(int n) const { return texts_().Text(n); }
   ResourceKind ActiveKind() const;
+  // The question before a photo much smaller than the canvas is loaded.
+  bool ConfirmSmallPhoto();
 
   AppState& state_;
   std::function<const LanguageTexts&()> texts_;
@@ -125,6 +135,7 @@ class FunTab : public QWidget {
   FunTabServices services_;
   FunTabModel model_;
   bool libraries_filled_ = false;
+  QString snapshot_camera_;  // the camera of the snapshot on the canvas
 
   QTabWidget* pages_;
   FunView* view_ = nullptr;

@@ -101,6 +101,32 @@ LoadResult FunTabModel::LoadPhoto(const QString& path, LoadMode mode, QSize fram
   return result;
 }
 
+LoadResult FunTabModel::LoadSnapshot(const QImage& picture, QSize video_size, bool show_warnings,
+                                     std::function<bool()> confirm_small_photo) {
+  LoadRequest request;
+  request.mode = LoadMode::kFrame;
+  request.frame_size = video_size;
+  request.target_override = video_size;
+  request.show_warnings = show_warnings;
+  request.confirm_small_photo = std::move(confirm_small_photo);
+  // No photo file behind it: saving writes the snapshot's own fields.
+  const LoadResult result = editor_.LoadPicture(picture, QString(), request);
+  if (result.ok) {
+    StructuralChange();
+    Q_EMIT layersChanged();
+  }
+  return result;
+}
+
+bool FunTabModel::ReplaceSnapshot(const QImage& picture) {
+  if (!fun_frame_loaded()) return false;
+  WaitIdle();  // the effects queued so far belong to the photo being replaced
+  if (!editor_.ReplacePhoto(picture)) return false;
+  StructuralChange();
+  Q_EMIT layersChanged();
+  return true;
+}
+
 DropResult FunTabModel::Drop(ResourceKind kind, QPointF canvas_point) {
   EndDrag();
   DropResult result;

@@ -102,6 +102,12 @@ class FunTabModel : public QObject {
   // answer or a failed decode leaves everything as it was.
   LoadResult LoadPhoto(const QString& path, LoadMode mode, QSize frame, bool show_warnings,
                        CropAnchor anchor, std::function<bool()> confirm_small_photo);
+  // A snapshot of the video loaded as a new fun frame at the video's size (frame mode), with
+  // the same question and guarantees as LoadPhoto.
+  LoadResult LoadSnapshot(const QImage& picture, QSize video_size, bool show_warnings,
+                          std::function<bool()> confirm_small_photo);
+  // A later snapshot in place of the photo: frames, effects and texts stay.
+  bool ReplaceSnapshot(const QImage& picture);
   // Drops the selected picture of the drag's list at a point in canvas pixels.
   DropResult Drop(ResourceKind kind, QPointF canvas_point);
   // A click on a layer: it becomes the selected layer. The transparency slider belongs to the

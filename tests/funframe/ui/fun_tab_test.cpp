@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontComboBox>
@@ -35,6 +36,8 @@
 #include "funframe/ui/fun_view.h"
 #include "imaging/codec.h"
 #include "test_util.h"
+#include "video/synthetic_capture.h"
+#include "video/ui/video_page.h"
 
 namespace velmora {
 namespace {
@@ -586,6 +589,73 @@ TEST_F(FunTabTest, SavesJpegWithTheCameraDataAndBmpByTheFilter) {
   EXPECT_EQ(QImage(bmp).size(), QSize(800, 600));
   // The canvas stays layered and editable.
   EXPECT_EQ(canvas().layer_count(), 3);
+}
+
+// --- video snapshots ---------------------------------------------------------------------
+
+// Two snapshots from the Video page (synthetic camera): the first becomes a fun frame at the
+// video's size, the second replaces only the photo (frame, photo FX and text stay), and the
+// saved file carries the snapshot's own EXIF fields.
+TEST_F(FunTabTest, ASecondSnapshotReplacesOnlyThePhoto) {
+  SyntheticCapture camera;
+  camera.SetFrameRate(0);
+  QLabel panel;
+  VideoPageServices services;
+  services.video_panel = &panel;
+  services.tell = [](const QString&) {};
+  VideoPage page(&camera, texts_, services);
+  QObject::connect(&page, &VideoPage::snapshotTaken, tab_.get(),
+                   [&](const VideoSession::Snapshot& shot) {
+                     if (tab_->PlaceSnapshot(shot.picture, shot.video_size,
+                                             shot.kind == VideoSession::SnapshotKind::kReplace,
+                                             SyntheticCapture::kDeviceName)) {
+                       page.session().SnapshotPlaced();
+                     }
+                   });
+  QObject::connect(tab_.get(), &FunTab::photoLoaded, &page,
+                   [&] { page.session().OtherPictureLoaded(); });
+  page.ActivateVideo();
+  page.ShowVideoBtnClick(true);
+  camera.DeliverFrame();
+  page.SnapshotBtnClick();
+  ASSERT_TRUE(model().WaitIdle());
+  ASSERT_TRUE(model().fun_frame_loaded());
+  EXPECT_EQ(canvas().canvas_size(), QSize(640, 480));
+  EXPECT_TRUE(canvas().source_photo_path().isEmpty());
+  EXPECT_EQ(shown_, 1);
+  EXPECT_GT(qRed(canvas().photo_image().pixel(5, 240)), 150);  // the pattern's red left side
+
+  DropAtCanvas(ResourceKind::kFrame, {320, 240});
+  Activate("PhotoFXBox", 1);
+  Find<QPlainTextEdit>("LabelEdit")->setPlainText("Hi");
+  Click("NewLabelBtn");
+  const int layers = canvas().layer_count();
+  const QImage frame = canvas().layer(layers - 1).bitmap;
+
+  // The second, mirrored: it replaces the photo under everything else.
+  page.findChild<QCheckBox*>("FlipBox")->setChecked(true);
+  camera.DeliverFrame();
+  page.SnapshotBtnClick();
+  ASSERT_TRUE(model().WaitIdle());
+  EXPECT_EQ(canvas().canvas_size(), QSize(640, 480));
+  EXPECT_EQ(canvas().layer_count(), layers);
+  EXPECT_EQ(canvas().layer(layers - 1).bitmap, frame);
+  EXPECT_EQ(Find<QComboBox>("PhotoFXBox")->currentIndex(), 1);
+  EXPECT_EQ(model().texts().objects().size(), 1u);
+  EXPECT_GT(qBlue(canvas().photo_image().pixel(5, 240)), 150) << "the mirrored snapshot";
+  EXPECT_EQ(shown_, 1);
+
+  next_save_ = FunTabServices::SaveChoice{dir_.filePath("snap.jpg"), SaveFilter::kJpeg};
+  Click("Button1");
+  ASSERT_TRUE(QFile::exists(dir_.filePath("snap.jpg")));
+  EXPECT_EQ(test::ExifField(dir_.filePath("snap.jpg"), "Exif.Image.ImageDescription"),
+            "Snapshot picture");
+  EXPECT_EQ(test::ExifField(dir_.filePath("snap.jpg"), "Exif.Image.Make"),
+            SyntheticCapture::kDeviceName);
+
+  // A photo from the list in between: the next snapshot is a new fun frame again.
+  Load(0);
+  EXPECT_EQ(page.session().TakeSnapshot().kind, VideoSession::SnapshotKind::kLoad);
 }
 
 TEST_F(FunTabTest, PrintsAllLayersWithoutTextsCentredOnOnePage) {
