@@ -70,6 +70,11 @@ VideoPage::VideoPage(CaptureService* service, const LanguageTexts& texts,
 
 VideoPage::~VideoPage() { session_.SetVideoOn(false); }
 
+void VideoPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
 void VideoPage::ApplyTexts() {
   show_button_->setText(session_.video_on()
                             ? texts_.TextOr(text::kHideVideo, QStringLiteral("Stop Video"))
@@ -177,11 +182,19 @@ void VideoPage::LayOut() {
   int y = box_top + box_height + 8;
   flip_box_->setGeometry(kMargin, y, width, flip_box_->sizeHint().height());
   y += flip_box_->sizeHint().height() + 8;
+  // The buttons as wide as their captions, a second row when a language needs it.
   const int button_height = std::max(show_button_->sizeHint().height(), 25);
-  const int third = (width - 16) / 3;
-  activate_button_->setGeometry(kMargin, y, third, button_height);
-  show_button_->setGeometry(kMargin + third + 8, y, third, button_height);
-  snapshot_button_->setGeometry(kMargin + 2 * (third + 8), y, third, button_height);
+  const int right = kMargin + std::max(width, this->width() - 2 * kMargin);
+  int x = kMargin;
+  for (QPushButton* button : {activate_button_, show_button_, snapshot_button_}) {
+    const int w = std::max(button->sizeHint().width() + 8, 90);
+    if (x > kMargin && x + w > right) {
+      x = kMargin;
+      y += button_height + 6;
+    }
+    button->setGeometry(x, y, w, button_height);
+    x += w + 8;
+  }
   y += button_height + 8;
   note_->setGeometry(kMargin, y, width, note_->heightForWidth(width));
   setMinimumSize(width + 2 * kMargin, y + note_->heightForWidth(width) + kMargin);

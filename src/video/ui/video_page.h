@@ -56,6 +56,9 @@ class VideoPage : public QWidget {
   // kind says. The receiver calls session().SnapshotPlaced() once it is on the canvas.
   void snapshotTaken(const VideoSession::Snapshot& snapshot);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void ShowPicture();
   void SetPanel(bool on);
