@@ -40,9 +40,7 @@ QString SummaryWords::Reason(SkipReason reason) const {
 SummaryWords SummaryWordsIn(const LanguageTexts& texts) {
   SummaryWords words;
   // A language file of an older version lacks these texts: its words stay English.
-  auto take = [&](int n, QString& word) {
-    if (const QString text = texts.Text(n).trimmed(); !text.isEmpty()) word = text;
-  };
+  auto take = [&](int n, QString& word) { word = texts.TextOr(n, word).trimmed(); };
   take(text::kRunWritten, words.written);
   take(text::kRunSkipped, words.skipped);
   take(text::kRunFailed, words.failed);

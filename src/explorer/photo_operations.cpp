@@ -54,9 +54,7 @@ OperationResult Done() {
 TrimWords TrimWordsIn(const LanguageTexts& texts) {
   TrimWords words;
   // A language file of an older version lacks these texts: its words stay English.
-  auto take = [&](int n, QString& word) {
-    if (const QString text = texts.Text(n).trimmed(); !text.isEmpty()) word = text;
-  };
+  auto take = [&](int n, QString& word) { word = texts.TextOr(n, word).trimmed(); };
   take(text::kOnePixel, words.one_pixel);
   take(text::kPixels, words.pixels);
   take(text::kTrimmedLeft, words.left);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -152,25 +153,47 @@ TEST_F(LanguageWalkTest, InDutchEverySkinShowsWholeCaptions) {
   auto* pages = window_->findChild<QTabWidget*>("PageControl1");
   auto* summary = window_->findChild<QListWidget*>("Summary");
   ASSERT_TRUE(pages && summary);
+  auto* fun_pages = window_->findChild<QTabWidget*>("PageControl2");
+  ASSERT_NE(fun_pages, nullptr);
   QStringList cut;
+  auto check = [&](int skin, QWidget* root) {
+    QTest::qWait(20);
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      QString text;
+      int needed = 0;
+      if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) {
+        text = l->text();
+        needed = l->sizeHint().width();
+      }
+      if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        text = b->text();
+        needed = b->sizeHint().width();
+      } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        // A skin's padding may shrink around the caption; the caption itself must fit.
+        text = button->text();
+        needed = button->fontMetrics().horizontalAdvance(text) + 4;
+      }
+      if (!text.trimmed().isEmpty() && w->width() < needed) {
+        cut << QStringLiteral("skin %1: %2 \"%3\" is %4 of %5 pixels wide")
+                   .arg(skin)
+                   .arg(w->objectName(), text)
+                   .arg(w->width())
+                   .arg(needed);
+      }
+    }
+  };
   for (int skin = 0; skin < kSkinCount; ++skin) {
     window_->SelectSkin(skin);
     for (const char* page : {"TabMachine", "TabFrame", "TabTool"}) {
       pages->setCurrentWidget(window_->tab_page(QString::fromLatin1(page)));
-      QTest::qWait(20);
-      for (QWidget* w : pages->currentWidget()->findChildren<QWidget*>()) {
-        if (!w->isVisible()) continue;
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) text = l->text();
-        if (auto* b = qobject_cast<QCheckBox*>(w)) text = b->text();
-        if (!text.trimmed().isEmpty() && w->width() < w->sizeHint().width()) {
-          cut << QStringLiteral("skin %1: %2 \"%3\" is %4 of %5 pixels wide")
-                     .arg(skin)
-                     .arg(w->objectName(), text)
-                     .arg(w->width())
-                     .arg(w->sizeHint().width());
-        }
-      }
+      check(skin, pages->currentWidget());
+    }
+    // The fun frame editor, each page of its side panel.
+    pages->setCurrentWidget(window_->tab_page(QStringLiteral("TabFun")));
+    for (int p = 0; p < fun_pages->count(); ++p) {
+      fun_pages->setCurrentIndex(p);
+      check(skin, fun_pages->currentWidget());
     }
     const QFontMetrics metrics(summary->font());
     for (int i = 0; i < summary->count(); ++i) {
