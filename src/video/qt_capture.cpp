@@ -12,17 +12,9 @@ namespace velmora {
 QtCapture::QtCapture(QObject* parent) : CaptureService(parent) {
   inputs_ = QMediaDevices::videoInputs();
   session_.setVideoSink(&sink_);
-  // The sink may report from the camera's own thread; the frame is taken over on ours.
-  connect(
-      &sink_, &QVideoSink::videoFrameChanged, this,
-      [this](const QVideoFrame& frame) {
-        if (!camera_) return;
-        QImage image = frame.toImage();
-        if (image.isNull()) return;
-        frame_ = image.convertToFormat(QImage::Format_RGB32);
-        Q_EMIT newFrame();
-      },
-      Qt::QueuedConnection);
+  // The sink may report from the camera's own thread: the frame is converted there.
+  connect(&sink_, &QVideoSink::videoFrameChanged, this, &QtCapture::TakeFrame,
+          Qt::DirectConnection);
   connect(&devices_, &QMediaDevices::videoInputsChanged, this, [this] {
     if (!camera_) return;
     for (const QCameraDevice& d : QMediaDevices::videoInputs()) {
@@ -32,7 +24,40 @@ QtCapture::QtCapture(QObject* parent) : CaptureService(parent) {
   });
 }
 
-QtCapture::~QtCapture() { Disconnect(); }
+QtCapture::~QtCapture() {
+  Disconnect();
+  // No frame reaches a half-destroyed capture.
+  disconnect(&sink_, nullptr, this, nullptr);
+  session_.setVideoSink(nullptr);
+}
+
+void QtCapture::TakeFrame(const QVideoFrame& frame) {
+  if (!running_) return;
+  QImage image = frame.toImage();
+  if (image.isNull()) return;
+  image = image.convertToFormat(QImage::Format_RGB32);
+  {
+    const std::lock_guard lock(frame_mutex_);
+    frame_ = std::move(image);
+    if (notice_posted_) return;
+    notice_posted_ = true;
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        {
+          const std::lock_guard lock(frame_mutex_);
+          notice_posted_ = false;
+        }
+        if (camera_) Q_EMIT newFrame();
+      },
+      Qt::QueuedConnection);
+}
+
+QImage QtCapture::CurrentFrame() const {
+  const std::lock_guard lock(frame_mutex_);
+  return frame_;
+}
 
 QStringList QtCapture::DeviceNames() const {
   QStringList names;
@@ -85,8 +110,10 @@ bool QtCapture::Connect(QSize format_size) {
               Lost(text.isEmpty() ? QStringLiteral("camera error") : text);
           });
   session_.setCamera(camera.get());
+  running_ = true;
   camera->start();
   if (camera->error() != QCamera::NoError) {
+    running_ = false;
     error_ = camera->errorString();
     session_.setCamera(nullptr);
     return false;
@@ -96,6 +123,7 @@ bool QtCapture::Connect(QSize format_size) {
 }
 
 void QtCapture::Disconnect() {
+  running_ = false;
   if (!camera_) return;
   camera_->stop();
   session_.setCamera(nullptr);

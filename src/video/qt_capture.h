@@ -4,7 +4,9 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QVideoSink>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "video/capture_service.h"
 
@@ -28,10 +30,13 @@ class QtCapture : public CaptureService {
   bool Connect(QSize format_size) override;
   void Disconnect() override;
   bool Connected() const override { return camera_ != nullptr; }
-  QImage CurrentFrame() const override { return frame_; }
+  QImage CurrentFrame() const override;
 
  private:
   void Lost(const QString& reason);
+  // On the sink's thread: the frame becomes the newest; one notice at a time is posted to the
+  // window's thread, so frames never pile up behind a busy window (the newest wins).
+  void TakeFrame(const QVideoFrame& frame);
 
   QMediaDevices devices_;
   QList<QCameraDevice> inputs_;  // as listed when DeviceNames was last asked, or at start
@@ -40,7 +45,10 @@ class QtCapture : public CaptureService {
   std::unique_ptr<QCamera> camera_;
   QMediaCaptureSession session_;
   QVideoSink sink_;
-  QImage frame_;
+  mutable std::mutex frame_mutex_;
+  QImage frame_;                // the newest frame, guarded by frame_mutex_
+  bool notice_posted_ = false;  // guarded by frame_mutex_
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace velmora
