@@ -137,12 +137,13 @@ void VideoPage::CamBoxChange(int index) {
 }
 
 void VideoPage::FormatBoxChange(int index) {
-  const bool was_on = session_.video_on();
+  // A format is chosen to be seen: the video (re)starts with it, also when it was off.
   session_.SelectFormat(index);
-  if (!was_on) return;
-  // The video started again at the new size: the picture's height follows.
-  LayOut();
-  if (!session_.video_on()) ShowVideoBtnClick(false);
+  {
+    const QSignalBlocker block(show_button_);
+    show_button_->setChecked(true);
+  }
+  ShowVideoBtnClick(true);
 }
 
 void VideoPage::SnapshotBtnClick() {

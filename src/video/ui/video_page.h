@@ -44,7 +44,8 @@ class VideoPage : public QWidget {
   // window's language pass sets the others by object name.
   void ApplyTexts();
 
-  // The handlers of the page's controls, also for tests.
+  // The handlers of the page's controls, also for tests. A camera change switches the video
+  // off; a format change switches it on with that format.
   void ActivateVideo();
   void ShowVideoBtnClick(bool down);
   void CamBoxChange(int index);

@@ -91,6 +91,15 @@ TEST_F(VideoPageTest, ShowsTheCameraAtItsFormatsSizeAndTakesSnapshots) {
   EXPECT_TRUE(panel_.text().endsWith("OFF"));
   Control<QPushButton>(page, "SnapshotBtn")->click();
   EXPECT_EQ(shots.count(), 2) << "no snapshot while the video is off";
+
+  // Choosing a format switches the video on with it; another camera switches it off.
+  formats->setCurrentIndex(1);
+  EXPECT_TRUE(show->isChecked());
+  EXPECT_EQ(page.session().video_size(), QSize(320, 240));
+  EXPECT_EQ(view->size(), QSize(321, 241));
+  page.CamBoxChange(0);
+  EXPECT_FALSE(show->isChecked());
+  EXPECT_TRUE(panel_.text().endsWith("OFF"));
 }
 
 TEST_F(VideoPageTest, ACameraThatGoesAwaySwitchesOffAndSaysSo) {
