@@ -69,10 +69,10 @@ class LanguageWalkTest : public ::testing::Test {
     test::WriteFile(state_.folders.SettingsFile(), settings);
     window_ = std::make_unique<MainProgram>(state_);
     InstallWorkTabs(*window_);
-    EXPECT_TRUE(window_->FormCreate());
+    ASSERT_TRUE(window_->FormCreate());
     window_->show();
     auto* explorer = window_->findChild<ExplorerTab*>();
-    QTest::qWaitFor([&] { return explorer && !explorer->loading(); }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer && !explorer->loading(); }, 10000));
   }
 
   std::map<QString, QString> Walk(const QString& language) {
@@ -149,7 +149,7 @@ TEST_F(LanguageWalkTest, InDutchNoTextOfOursStaysEnglish) {
 // Dutch words are longer and some skins write bold: the panel columns and the folder summary
 // make room instead of cutting captions off, in every skin.
 TEST_F(LanguageWalkTest, InDutchEverySkinShowsWholeCaptions) {
-  OpenWindow("Nederlands");
+  ASSERT_NO_FATAL_FAILURE(OpenWindow("Nederlands"));
   auto* pages = window_->findChild<QTabWidget*>("PageControl1");
   auto* summary = window_->findChild<QListWidget*>("Summary");
   ASSERT_TRUE(pages && summary);
@@ -209,15 +209,7 @@ TEST_F(LanguageWalkTest, InDutchEverySkinShowsWholeCaptions) {
 // Switching language rewrites what the explorer has written out, the status bar's file too,
 // and switching back brings the English again.
 TEST_F(LanguageWalkTest, SwitchingBackLeavesNoDutchInTheStatusBar) {
-  QByteArray settings = test::ReadFile(state_.folders.SettingsFile());
-  settings.replace("Photo path=", "Photo path=" + photos_.toUtf8() + "\nX=");
-  test::WriteFile(state_.folders.SettingsFile(), settings);
-  window_ = std::make_unique<MainProgram>(state_);
-  InstallWorkTabs(*window_);
-  ASSERT_TRUE(window_->FormCreate());
-  window_->show();
-  auto* explorer = window_->findChild<ExplorerTab*>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return explorer && !explorer->loading(); }, 10000));
+  ASSERT_NO_FATAL_FAILURE(OpenWindow("English"));
   auto* gauge = window_->findChild<QProgressBar*>("ProgGauge");
   ASSERT_NE(gauge, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return gauge->format().startsWith("File: "); }, 5000))

@@ -229,21 +229,27 @@ void FunTab::LoadInFun(int index, LoadMode mode) {
   const LoadResult r =
       model_.LoadPhoto(path, mode, state_.selection.frame_size(), preferences_.show_warnings(),
                        preferences_.crop_anchor(), [this] { return ConfirmSmallPhoto(); });
-  if (r.cancelled) return;
+  // The photo's name and size, and how the layers are handled.
+  if (!ShowLoaded(r, QStringLiteral("%1 (%2 x %3 px)\n")
+                         .arg(QFileInfo(path).fileName())
+                         .arg(r.photo_size.width())
+                         .arg(r.photo_size.height()))) {
+    return;
+  }
+  Q_EMIT photoLoaded();
+}
+
+bool FunTab::ShowLoaded(const LoadResult& r, const QString& hint) {
+  if (r.cancelled) return false;
   if (!r.ok) {
     ShowMessage(this, T(text::kPhotoNotLoaded) + QStringLiteral(":\n") + r.error,
                 MessageType::kError, MessageButtons::kOk);
-    return;
+    return false;
   }
-  // The photo's name and size, and how the layers are handled.
-  view_->setToolTip(QStringLiteral("%1 (%2 x %3 px)")
-                        .arg(QFileInfo(path).fileName())
-                        .arg(r.photo_size.width())
-                        .arg(r.photo_size.height()) +
-                    QStringLiteral("\n") + T(text::kLayerHint));
+  view_->setToolTip(hint + T(text::kLayerHint));
   services_.show_tab();
   ZoomFit();
-  Q_EMIT photoLoaded();
+  return true;
 }
 
 bool FunTab::ConfirmSmallPhoto() {
@@ -260,16 +266,8 @@ bool FunTab::PlaceSnapshot(const QImage& picture, QSize video_size, bool replace
   }
   const LoadResult r = model_.LoadSnapshot(picture, video_size, preferences_.show_warnings(),
                                            [this] { return ConfirmSmallPhoto(); });
-  if (r.cancelled) return false;
-  if (!r.ok) {
-    ShowMessage(this, T(text::kPhotoNotLoaded) + QStringLiteral(":\n") + r.error,
-                MessageType::kError, MessageButtons::kOk);
-    return false;
-  }
+  if (!ShowLoaded(r, QString())) return false;
   snapshot_camera_ = camera;
-  view_->setToolTip(T(text::kLayerHint));
-  services_.show_tab();
-  ZoomFit();
   return true;
 }
 

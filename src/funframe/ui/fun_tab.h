@@ -128,6 +128,9 @@ class FunTab : public QWidget {
   ResourceKind ActiveKind() const;
   // The question before a photo much smaller than the canvas is loaded.
   bool ConfirmSmallPhoto();
+  // After a load: a failure said, else the view's hint (`hint` before the layer hint), the tab
+  // shown and the canvas fitted. False when nothing was loaded.
+  bool ShowLoaded(const LoadResult& r, const QString& hint);
 
   AppState& state_;
   std::function<const LanguageTexts&()> texts_;

@@ -120,7 +120,8 @@ LoadResult FunTabModel::LoadSnapshot(const QImage& picture, QSize video_size, bo
 
 bool FunTabModel::ReplaceSnapshot(const QImage& picture) {
   if (!fun_frame_loaded()) return false;
-  WaitIdle();  // the effects queued so far belong to the photo being replaced
+  // Effects still queued run again on the new photo (a structural change), so the window
+  // need not wait for them here.
   if (!editor_.ReplacePhoto(picture)) return false;
   StructuralChange();
   Q_EMIT layersChanged();
