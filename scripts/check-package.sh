@@ -53,7 +53,7 @@ for f in usr/share/velmora/data/Settings/Data.txt usr/share/velmora/data/Setting
   usr/share/icons/hicolor/scalable/apps/velmora.svg \
   usr/share/metainfo/example.tarrow.velmora.metainfo.xml \
   usr/share/man/man1/velmora.1.gz usr/share/man/man1/velmora-cli.1.gz \
-  usr/share/bash-completion/completions/velmora-cli; do
+  usr/share/bash-completion/completions/velmora-cli usr/lib/velmora/libvelmora-vips.so; do
   [ -f "$root/$f" ] || fail "/$f is missing"
 done
 compgen -G "$root/usr/share/velmora/Languages/*.lan" >/dev/null || fail "no language files"
@@ -156,6 +156,12 @@ size=$(grep -oE '"(width|height)": [0-9]+' <<<"$info" | grep -oE '[0-9]+' | tr '
 date_of() { velmora-cli --data-dir "$data" info --json "$1" | grep '"date_time_original"'; }
 [ "$(date_of "$photo")" = "$(date_of "$framed")" ] || fail "the labeled photo lost its shooting date"
 step "labeled ${photo##*/} as ${framed##*/}, ${size%x}"
+# A HEIF photo needs libvips, which the program loads from its module in /usr/lib/velmora.
+vips copy "$photo" "$work/phone.heic[Q=40]"
+velmora-cli --quiet --data-dir "$data" label "$work/phone.heic" -o "$user/framed-heif" \
+  --frame 800x480 || fail "the installed velmora-cli could not label a HEIF photo"
+compgen -G "$user/framed-heif/*.jpg" >/dev/null || fail "labeling the HEIF photo wrote nothing"
+step "labeled a HEIF photo through the libvips module"
 
 # --- 3. removed --------------------------------------------------------------------------------
 step "apt-get purge velmora"

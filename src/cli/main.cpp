@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     if (!runtime.isEmpty()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
   }
   QGuiApplication app(argc, argv);
-  velmora::InitImaging(argv[0]);
+  // libvips is loaded only when a picture needs it: a run over plain JPEG photos never does.
+  velmora::InitImagingLazily(argv[0]);
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args = app.arguments();

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vips/vips8>
 
 #include "imaging/imaging_init.h"
 #include "imaging/resample.h"
-#include "imaging/vips_bridge.h"
+#include "imaging/vips_module.h"
 
 namespace velmora {
 
@@ -24,7 +23,7 @@ std::optional<CropAnchor> ParseCropAnchor(const QString& name) {
 QPointF AttentionCentre(const QImage& picture) {
   const QPointF middle(0.5, 0.5);
   if (picture.isNull() || picture.width() < 2 || picture.height() < 2) return middle;
-  InitImaging();
+  InitImagingLazily();
   // A copy of at most 192 pixels along its long side is plenty to find a subject, and keeps
   // the analysis to a few milliseconds whatever the photo's size.
   constexpr int kSide = 192;
@@ -35,28 +34,11 @@ QPointF AttentionCentre(const QImage& picture) {
                                         : ResampleWindow(picture, small, QRect(QPoint(0, 0), small),
                                                          ResampleFilter::kBilinear);
   if (copy.format() != QImage::Format_RGB32) copy = copy.convertToFormat(QImage::Format_RGB32);
-  try {
-    const internal::VipsView view = internal::WrapQImage(copy);
-    // Memory order is B, G, R, padding: R, G, B for libvips.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    vips::VImage rgb = vips::VImage::bandjoin(
-        {view.image.extract_band(2), view.image.extract_band(1), view.image.extract_band(0)});
-#else
-    vips::VImage rgb = view.image.extract_band(1, vips::VImage::option()->set("n", 3));
-#endif
-    rgb = rgb.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    int x = 0, y = 0;
-    rgb.smartcrop(std::max(1, small.width() / 2), std::max(1, small.height() / 2),
-                  vips::VImage::option()
-                      ->set("interesting", VIPS_INTERESTING_ATTENTION)
-                      ->set("attention_x", &x)
-                      ->set("attention_y", &y));
-    return QPointF(std::clamp((x + 0.5) / small.width(), 0.0, 1.0),
-                   std::clamp((y + 0.5) / small.height(), 0.0, 1.0));
-  } catch (const vips::VError&) {
-    vips_error_clear();
-    return middle;
-  }
+  const internal::VipsModule* vips = internal::Vips();
+  const std::optional<QPointF> found = vips ? vips->attention(copy) : std::nullopt;
+  if (!found) return middle;
+  return QPointF(std::clamp((found->x() + 0.5) / small.width(), 0.0, 1.0),
+                 std::clamp((found->y() + 0.5) / small.height(), 0.0, 1.0));
 }
 
 QRect WindowAround(QSize area, QSize window, QPointF centre) {

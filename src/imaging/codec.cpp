@@ -8,37 +8,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>  // before jpeglib.h, which needs FILE
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <vips/vips8>
 
+#include "imaging/decode_limits.h"
 #include "imaging/failure.h"
 #include "imaging/formats.h"
 #include "imaging/imaging_init.h"
 #include "imaging/inplace.h"
-#include "imaging/vips_bridge.h"
+#include "imaging/resample.h"
+#include "imaging/vips_module.h"
 
 namespace velmora {
 
-using internal::ToMemoryOrder;
-using internal::ToQImage;
-using internal::ToSrgb8;
-using internal::VipsErrorText;
-using internal::VipsView;
-using internal::WrapQImage;
-using vips::VError;
-using vips::VImage;
-using vips::VOption;
+using internal::PixelCountAllowed;
+using internal::TooLarge;
 
 namespace {
 
@@ -56,40 +48,52 @@ const QStringList& MagickExtensions() {
   return list;
 }
 
-// Where a decode gets its bytes: a file (streamed) or memory.
-struct VipsInput {
-  std::function<VImage(VOption*)> load;
-  QString loader;  // type name of the loader that sniffing chose
-  // ImageMagick reports a file's storage order (a bottom-up TGA) as an orientation of pixels it
-  // has already turned; only real EXIF orientations count.
-  bool orientation_from_exif = true;
-  // The same bytes for libjpeg-turbo's direct decode (DecodePlainJpeg): a file or memory.
-  QString path{};
-  QByteArray data{};
+// A file's bytes for libjpeg: mapped rather than read (the decoder walks them once, front to
+// back), or read when the file cannot be mapped.
+class FileBytes {
+ public:
+  bool Open(const QString& path) {
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) return false;
+    size_ = file_.size();
+    data_ = size_ > 0 ? file_.map(0, size_) : nullptr;
+    if (!data_) {
+      read_ = file_.readAll();
+      data_ = reinterpret_cast<const unsigned char*>(read_.constData());
+      size_ = read_.size();
+    }
+    return size_ > 0;
+  }
+  const unsigned char* data() const { return data_; }
+  unsigned long size() const { return static_cast<unsigned long>(size_); }
+
+ private:
+  QFile file_;
+  QByteArray read_;
+  const unsigned char* data_ = nullptr;
+  qint64 size_ = 0;
 };
 
-VOption* BaseOptions(const DecodeOptions& options) {
-  return VImage::option()
-      ->set("access", VIPS_ACCESS_SEQUENTIAL)
-      ->set("fail_on", options.fail_on_truncated ? VIPS_FAIL_ON_TRUNCATED : VIPS_FAIL_ON_NONE);
-}
-
-bool PixelCountAllowed(qint64 w, qint64 h, const DecodeOptions& options) {
-  return options.max_pixels <= 0 || w * h <= options.max_pixels;
-}
-
-QString TooLarge(qint64 w, qint64 h) {
-  return QStringLiteral("the picture is too large to open (%1 x %2 pixels)").arg(w).arg(h);
-}
-
-// A JPEG that libjpeg-turbo can decode straight into QImage's pixel order: 8-bit YCbCr or grey
-// without a colour profile (CMYK and profiles need libvips' colour management).
-bool IsPlainJpeg(const VImage& header) {
-  const VipsInterpretation interpretation = header.interpretation();
-  return (header.bands() == 3 || header.bands() == 1) && header.format() == VIPS_FORMAT_UCHAR &&
-         (interpretation == VIPS_INTERPRETATION_sRGB ||
-          interpretation == VIPS_INTERPRETATION_B_W) &&
-         header.get_typeof(VIPS_META_ICC_NAME) == 0;
+// The picture turned upright from the way it is stored under EXIF Orientation 1..8.
+QImage Upright(const QImage& stored, int orientation) {
+  switch (orientation) {
+    case 2:
+      return stored.mirrored(true, false);
+    case 3:
+      return Rotate90(stored, 180);
+    case 4:
+      return stored.mirrored(false, true);
+    case 5:
+      return Rotate90(stored, 90).mirrored(true, false);
+    case 6:
+      return Rotate90(stored, 90);
+    case 7:
+      return Rotate90(stored, 90).mirrored(false, true);
+    case 8:
+      return Rotate90(stored, 270);
+    default:
+      return stored;
+  }
 }
 
 // libjpeg ends a decode by longjmp on an error; a warning (corrupt data, a truncated file)
@@ -107,6 +111,38 @@ void JpegMessage(j_common_ptr cinfo, int level) {
   if (level < 0) std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
 }
 
+// The EXIF Orientation (1..8) in an APP1 segment's data, 1 when there is none or it is
+// unreadable. Reads IFD0 of the TIFF structure after "Exif\0\0", every offset checked.
+int ExifOrientation(const unsigned char* data, size_t size) {
+  static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+  if (size < 6 + 8 || std::memcmp(data, kExif, 6) != 0) return 1;
+  const unsigned char* tiff = data + 6;
+  const size_t n = size - 6;
+  const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+  if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+  auto u16 = [&](size_t at) -> unsigned {
+    return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+  };
+  auto u32 = [&](size_t at) -> size_t {
+    return little ? size_t(u16(at)) | size_t(u16(at + 2)) << 16
+                  : size_t(u16(at)) << 16 | size_t(u16(at + 2));
+  };
+  if (u16(2) != 42) return 1;
+  const size_t ifd = u32(4);
+  if (ifd < 8 || ifd + 2 > n) return 1;
+  const unsigned count = u16(ifd);
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t entry = ifd + 2 + size_t(i) * 12;
+    if (entry + 12 > n) return 1;
+    if (u16(entry) != 0x0112) continue;
+    // SHORT, one value, held in the entry itself.
+    if (u16(entry + 2) != 3 || u32(entry + 4) < 1) return 1;
+    const unsigned value = u16(entry + 8);
+    return value >= 1 && value <= 8 ? int(value) : 1;
+  }
+  return 1;
+}
+
 // One libjpeg decompression. Each step returns false when libjpeg gave up; the steps hold no
 // C++ objects, as a longjmp would skip their destructors.
 class JpegDecompressor {
@@ -121,16 +157,52 @@ class JpegDecompressor {
   JpegDecompressor(const JpegDecompressor&) = delete;
   JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
-  // Reads the header and sets up a decode at 1/`shrink` into 32-bit pixels in QImage's order;
-  // the scaled size is then output_width() x output_height().
-  bool Start(const unsigned char* data, unsigned long size, int shrink) {
+  // Reads the header, keeping the EXIF and colour profile segments.
+  bool ReadHeader(const unsigned char* data, unsigned long size) {
     if (setjmp(errors_.jump)) return false;
     jpeg_mem_src(&cinfo_, data, size);
+    jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo_, TRUE);
-    if (cinfo_.jpeg_color_space != JCS_YCbCr && cinfo_.jpeg_color_space != JCS_GRAYSCALE &&
-        cinfo_.jpeg_color_space != JCS_RGB) {
+    return true;
+  }
+  int image_width() const { return static_cast<int>(cinfo_.image_width); }
+  int image_height() const { return static_cast<int>(cinfo_.image_height); }
+
+  // 8-bit YCbCr, RGB or grey without a colour profile: what libjpeg-turbo decodes straight into
+  // QImage's pixel order. CMYK and profiles need libvips' colour management.
+  bool Plain() const {
+    if (cinfo_.data_precision != 8) return false;
+    if (!((cinfo_.num_components == 3 &&
+           (cinfo_.jpeg_color_space == JCS_YCbCr || cinfo_.jpeg_color_space == JCS_RGB)) ||
+          (cinfo_.num_components == 1 && cinfo_.jpeg_color_space == JCS_GRAYSCALE))) {
       return false;
     }
+    static const char kIcc[] = "ICC_PROFILE";
+    for (jpeg_saved_marker_ptr m = cinfo_.marker_list; m; m = m->next) {
+      if (m->marker == JPEG_APP0 + 2 && m->data_length >= sizeof kIcc &&
+          std::memcmp(m->data, kIcc, sizeof kIcc) == 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The EXIF Orientation of the first EXIF segment; 1 without one.
+  int Orientation() const {
+    for (jpeg_saved_marker_ptr m = cinfo_.marker_list; m; m = m->next) {
+      if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+          std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+        return ExifOrientation(m->data, m->data_length);
+      }
+    }
+    return 1;
+  }
+
+  // Sets up a decode at 1/`shrink` into 32-bit pixels in QImage's order; the scaled size is
+  // then output_width() x output_height().
+  bool Begin(int shrink) {
+    if (setjmp(errors_.jump)) return false;
     cinfo_.scale_num = 1;
     cinfo_.scale_denom = static_cast<unsigned>(shrink);
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -141,8 +213,6 @@ class JpegDecompressor {
     jpeg_start_decompress(&cinfo_);
     return true;
   }
-  int image_width() const { return static_cast<int>(cinfo_.image_width); }
-  int image_height() const { return static_cast<int>(cinfo_.image_height); }
   int output_width() const { return static_cast<int>(cinfo_.output_width); }
   int output_height() const { return static_cast<int>(cinfo_.output_height); }
 
@@ -179,41 +249,56 @@ class JpegDecompressor {
   JpegErrors errors_{};
 };
 
-// Decodes a plain JPEG with libjpeg-turbo at 1/`shrink` scale straight into an RGB32 picture.
-// libvips gives the same pixels (same library, same IDCT and upsampling) but needs a further
-// pass over them to reorder the bands; at 1/4 scale that pass is a sixth of a 24 MP photo's
-// decode. When `needed` (in the full-size picture) is valid, only its rows and columns are
-// decoded, with `margin` pixels of the scaled picture around them; the rest is black.
-// Nothing when the decoder warns about anything (a truncated file, stray bytes): the caller then
-// goes the libvips way, whose fail_on rules decide. `w` x `h` is the size libvips' header gave.
-std::optional<QImage> DecodePlainJpeg(const VipsInput& input, int w, int h, int shrink,
-                                      const QRect& needed, int margin) {
-  // A file is mapped rather than read: the decoder walks it once, front to back.
-  QFile file(input.path);
-  const unsigned char* data = reinterpret_cast<const unsigned char*>(input.data.constData());
-  qint64 size = input.data.size();
-  QByteArray read;
-  if (input.data.isEmpty()) {
-    if (input.path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    size = file.size();
-    data = size > 0 ? file.map(0, size) : nullptr;
-    if (!data) {
-      read = file.readAll();
-      data = reinterpret_cast<const unsigned char*>(read.constData());
-      size = read.size();
+// Decodes a plain JPEG with libjpeg-turbo, shrinking while decoding (DCT scaling, as libvips'
+// shrink-on-load: the same library, the same IDCT and upsampling, the same pixels) straight
+// into an RGB32 picture. When `options.needed` is valid and the photo is stored upright, only
+// its rows and columns are decoded, with room around them for the resampling kernel the caller
+// shrinks the picture with (Lanczos-3 reaches 3 pixels of the result); the rest is black.
+// Nothing when this way does not apply: not a plain JPEG (CMYK, a colour profile), or the
+// decoder warned about anything (a truncated file, stray bytes); the caller then goes the
+// libvips way, whose fail_on rules decide.
+std::optional<DecodeResult> DecodeJpegDirectly(const unsigned char* data, unsigned long size,
+                                               const QString& name, const DecodeOptions& options) {
+  JpegDecompressor jpeg;
+  if (!jpeg.ReadHeader(data, size) || !jpeg.Plain()) return std::nullopt;
+  const int w = jpeg.image_width();
+  const int h = jpeg.image_height();
+  DecodeResult result;
+  if (!PixelCountAllowed(w, h, options)) {
+    result.error = FailureText(name, TooLarge(w, h));
+    return result;
+  }
+  const int orientation = options.apply_orientation ? jpeg.Orientation() : 1;
+  const bool swap = orientation >= 5;
+  result.original_size = swap ? QSize(h, w) : QSize(w, h);
+
+  int shrink = 1;
+  QRect needed;
+  int margin = 0;
+  if (options.target.isValid() && !options.target.isEmpty()) {
+    const QSize t = swap ? options.target.transposed() : options.target;
+    for (int s : {8, 4, 2}) {
+      // Shrunk sizes round down here (libjpeg rounds up): the size the other formats give.
+      if (w / s >= t.width() && h / s >= t.height()) {
+        shrink = s;
+        break;
+      }
+    }
+    if (orientation == 1 && options.needed.isValid()) {
+      needed = options.needed;
+      const double ratio = std::max(double(w / shrink) / options.target.width(),
+                                    double(h / shrink) / options.target.height());
+      margin = 8 + 4 * static_cast<int>(std::ceil(ratio));
     }
   }
-  if (size <= 0) return std::nullopt;
-  JpegDecompressor jpeg;
-  if (!jpeg.Start(data, static_cast<unsigned long>(size), shrink) || jpeg.image_width() != w ||
-      jpeg.image_height() != h) {
-    return std::nullopt;
-  }
-  // libvips rounds a shrunk size down, libjpeg up: keep libvips' size, so both ways agree.
+  if (!jpeg.Begin(shrink)) return std::nullopt;
   const int out_w = w / shrink;
   const int out_h = h / shrink;
   QImage image(jpeg.output_width(), jpeg.output_height(), QImage::Format_RGB32);
-  if (image.isNull()) return std::nullopt;
+  if (image.isNull()) {
+    result.error = FailureText(name, "out of memory");
+    return result;
+  }
   QRect keep(0, 0, image.width(), image.height());
   if (needed.isValid()) {
     const int left = needed.left() / shrink - margin;
@@ -242,112 +327,17 @@ std::optional<QImage> DecodePlainJpeg(const VipsInput& input, int w, int h, int 
               qRgb(0, 0, 0));
   }
   if (image.width() != out_w || image.height() != out_h) image = image.copy(0, 0, out_w, out_h);
-  return image;
-}
-
-// Decodes through libvips: header first (size and orientation checks), then with shrink-on-load
-// where the loader offers it, then to sRGB 8-bit in QImage memory order, then upright.
-DecodeResult DecodeWithVips(const VipsInput& input, const QString& name,
-                            const DecodeOptions& options) {
-  DecodeResult result;
-  try {
-    VImage header = input.load(BaseOptions(options));
-    const int w = header.width();
-    const int h = header.height();
-    if (!PixelCountAllowed(w, h, options)) {
-      result.error = FailureText(name, TooLarge(w, h));
-      return result;
-    }
-    int orientation = options.apply_orientation && input.orientation_from_exif
-                          ? vips_image_get_orientation(header.get_image())
-                          : 1;
-    if (orientation < 1 || orientation > 8) orientation = 1;
-    const bool swap = orientation >= 5;
-    result.original_size = swap ? QSize(h, w) : QSize(w, h);
-
-    VImage image = header;
-    const bool jpeg = input.loader.contains(QLatin1String("jpeg"), Qt::CaseInsensitive);
-    int shrink = 1;
-    if (jpeg && options.target.isValid() && !options.target.isEmpty()) {
-      const QSize t = swap ? options.target.transposed() : options.target;
-      for (int s : {8, 4, 2}) {
-        // libvips rounds the shrunk size down.
-        if (w / s >= t.width() && h / s >= t.height()) {
-          shrink = s;
-          break;
-        }
-      }
-    }
-    if (jpeg && IsPlainJpeg(header)) {
-      // Only the needed part of an upright photo, with room around it for the resampling
-      // kernel the caller shrinks the picture with (Lanczos-3 reaches 3 pixels of the result).
-      QRect needed;
-      int margin = 0;
-      if (orientation == 1 && options.needed.isValid() && options.target.isValid() &&
-          !options.target.isEmpty()) {
-        needed = options.needed;
-        const double ratio = std::max(double(w / shrink) / options.target.width(),
-                                      double(h / shrink) / options.target.height());
-        margin = 8 + 4 * static_cast<int>(std::ceil(ratio));
-      }
-      if (std::optional<QImage> direct = DecodePlainJpeg(input, w, h, shrink, needed, margin)) {
-        if (orientation == 1) {
-          result.image = std::move(*direct);
-        } else {
-          const VipsView view = WrapQImage(*direct);
-          VImage turned = view.image.copy();
-          turned.set(VIPS_META_ORIENTATION, orientation);
-          result.image = ToQImage(turned.autorot(), QImage::Format_RGB32);
-        }
-        if (result.image.isNull()) result.error = FailureText(name, "out of memory");
-        return result;
-      }
-    }
-    if (options.target.isValid() && !options.target.isEmpty()) {
-      const QSize t = swap ? options.target.transposed() : options.target;
-      if (jpeg) {
-        if (shrink > 1) image = input.load(BaseOptions(options)->set("shrink", shrink));
-      } else if (input.loader.contains(QLatin1String("webp"), Qt::CaseInsensitive)) {
-        const double scale = std::max(double(t.width()) / w, double(t.height()) / h) + 1e-6;
-        if (scale < 1) {
-          VImage scaled = input.load(BaseOptions(options)->set("scale", scale));
-          if (scaled.width() >= t.width() && scaled.height() >= t.height()) image = scaled;
-        }
-      }
-    }
-
-    VImage rgb = ToSrgb8(image);
-    result.has_alpha = rgb.bands() == 4;
-    VImage memory = ToMemoryOrder(rgb);
-    if (orientation != 1) {
-      // Turning needs random access; decode once into memory, then turn that.
-      memory = memory.copy_memory();
-      memory.set(VIPS_META_ORIENTATION, orientation);
-      memory = memory.autorot();
-    }
-    result.image =
-        ToQImage(memory, result.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (result.image.isNull()) result.error = FailureText(name, "out of memory");
-  } catch (const VError& e) {
-    result.image = QImage();
-    result.error = FailureText(
-        name, QStringLiteral("the picture is damaged or truncated (%1)").arg(VipsErrorText(e)));
-  }
+  result.image = Upright(image, orientation);
+  if (result.image.isNull()) result.error = FailureText(name, "out of memory");
   return result;
 }
 
-// ImageMagick through libvips. It needs the file name: formats such as TGA have no signature
-// and ImageMagick goes by the extension. The path is absolute (no "format:" prefix can be read
-// into it) and ends with a known extension (so libvips reads no "[options]" from it).
-VImage MagickLoad(const QString& path, const DecodeOptions& options) {
-  const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-  VipsImage* out = nullptr;
-  if (vips_magickload(name.constData(), &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                      options.fail_on_truncated ? VIPS_FAIL_ON_TRUNCATED : VIPS_FAIL_ON_NONE,
-                      nullptr) != 0) {
-    throw VError();
-  }
-  return VImage(out);
+// The oriented size from a JPEG header; nothing when libjpeg cannot read the header.
+std::optional<QSize> JpegHeaderSize(const unsigned char* data, unsigned long size, bool oriented) {
+  JpegDecompressor jpeg;
+  if (!jpeg.ReadHeader(data, size)) return std::nullopt;
+  const QSize stored(jpeg.image_width(), jpeg.image_height());
+  return oriented && jpeg.Orientation() >= 5 ? stored.transposed() : stored;
 }
 
 // Orientation after LibRaw's dcraw flip code (0 none, 3 180, 5 90 CCW, 6 90 CW).
@@ -403,29 +393,20 @@ DecodeResult DecodeRaw(const QString& path, const DecodeOptions& options, bool h
                                          .arg(QString::fromUtf8(libraw_strerror(rc))));
     return result;
   }
-  libraw_processed_image_t* processed = raw->dcraw_make_mem_image(&rc);
+  std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> processed(
+      raw->dcraw_make_mem_image(&rc),
+      [](libraw_processed_image_t* p) { LibRaw::dcraw_clear_mem(p); });
   if (!processed || processed->type != LIBRAW_IMAGE_BITMAP || processed->bits != 8 ||
       (processed->colors != 3 && processed->colors != 1)) {
-    if (processed) LibRaw::dcraw_clear_mem(processed);
     result.error = FailureText(path, "the camera raw file could not be developed");
     return result;
   }
-  try {
-    VImage image = VImage::new_from_memory(processed->data, processed->data_size, processed->width,
-                                           processed->height, processed->colors, VIPS_FORMAT_UCHAR);
-    if (processed->colors == 1) image = VImage::bandjoin({image, image, image});
-    VImage memory = ToMemoryOrder(image).copy_memory();
-    LibRaw::dcraw_clear_mem(processed);
-    processed = nullptr;
-    if (orientation != 1) {
-      memory.set(VIPS_META_ORIENTATION, orientation);
-      memory = memory.autorot();
-    }
-    result.image = ToQImage(memory, QImage::Format_RGB32);
-  } catch (const VError& e) {
-    if (processed) LibRaw::dcraw_clear_mem(processed);
-    result.error = FailureText(path, VipsErrorText(e));
-  }
+  const int colors = processed->colors;
+  const QImage developed(processed->data, processed->width, processed->height,
+                         qsizetype(processed->width) * colors,
+                         colors == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+  result.image = Upright(developed.convertToFormat(QImage::Format_RGB32), orientation);
+  if (result.image.isNull()) result.error = FailureText(path, "out of memory");
   return result;
 }
 
@@ -496,60 +477,61 @@ DecodeResult DecodeImageOnce(const QString& path, const DecodeOptions& options) 
     if (result.ok()) return result;
     first_error = result.error;
   }
+  // A raw file that LibRaw refused but libvips reads by content keeps LibRaw's reason when
+  // libvips fails too.
+  auto settle = [&](DecodeResult r) {
+    return first_error.isEmpty() || r.ok() ? r : DecodeResult{{}, {}, false, first_error};
+  };
 
-  try {
-    vips::VSource source = vips::VSource::new_from_file(QFile::encodeName(path).constData());
-    const char* loader = vips_foreign_find_load_source(source.get_source());
-    if (loader) {
-      VipsInput input{[source](VOption* o) { return VImage::new_from_source(source, "", o); },
-                      QString::fromLatin1(loader)};
-      input.path = path;
-      result = DecodeWithVips(input, path, options);
-      return first_error.isEmpty() || result.ok() ? result
-                                                  : DecodeResult{{}, {}, false, first_error};
+  if (format.kind == ContentKind::kJpeg) {
+    FileBytes bytes;
+    if (bytes.Open(path)) {
+      if (std::optional<DecodeResult> direct =
+              DecodeJpegDirectly(bytes.data(), bytes.size(), path, options)) {
+        return settle(std::move(*direct));
+      }
     }
-    vips_error_clear();
-  } catch (const VError& e) {
-    result.error =
-        FailureText(path, QStringLiteral("cannot open the file (%1)").arg(VipsErrorText(e)));
-    return result;
+  }
+
+  QString missing;
+  const internal::VipsModule* vips = internal::Vips(&missing);
+  if (vips) {
+    bool no_loader = false;
+    result = vips->decode_file(path, options, &no_loader);
+    if (!no_loader) return settle(std::move(result));
   }
   if (!first_error.isEmpty()) return DecodeResult{{}, {}, false, first_error};
 
-  if (MagickExtensions().contains(ext)) {
-    VipsInput input{[&path, &options](VOption* o) {
-                      delete o;
-                      return MagickLoad(path, options);
-                    },
-                    QStringLiteral("magickload"), false};
-    result = DecodeWithVips(input, path, options);
+  if (vips && MagickExtensions().contains(ext)) {
+    result = vips->decode_magick(path, options);
     if (result.ok()) return result;
   }
   DecodeResult qt = DecodeWithQt(path, options);
   if (qt.ok()) return qt;
   if (!result.error.isEmpty()) return result;
-  qt.error = UnknownFormat(path);
+  qt.error = vips ? UnknownFormat(path) : FailureText(path, internal::VipsMissing(missing));
   return qt;
 }
 
 DecodeResult DecodeImageDataOnce(const QByteArray& data, const DecodeOptions& options) {
   const QString name = QStringLiteral("(picture in memory)");
   if (data.isEmpty()) return DecodeResult{{}, {}, false, FailureText(name, "no data")};
-  if (const ContentFormat format = IdentifyContent(data.left(kContentSniffBytes));
-      !format.IsPhoto()) {
-    return DecodeResult{{}, {}, false, NotAPhotoError(name, format)};
+  const ContentFormat format = IdentifyContent(data.left(kContentSniffBytes));
+  if (!format.IsPhoto()) return DecodeResult{{}, {}, false, NotAPhotoError(name, format)};
+  if (format.kind == ContentKind::kJpeg) {
+    if (std::optional<DecodeResult> direct =
+            DecodeJpegDirectly(reinterpret_cast<const unsigned char*>(data.constData()),
+                               static_cast<unsigned long>(data.size()), name, options)) {
+      return *direct;
+    }
   }
-  const char* loader = vips_foreign_find_load_buffer(data.constData(), size_t(data.size()));
-  if (!loader || QLatin1String(loader).startsWith(QLatin1String("magick"))) {
-    vips_error_clear();
-    return DecodeResult{{}, {}, false, UnknownFormat(name)};
-  }
-  VipsInput input{[&data](VOption* o) {
-                    return VImage::new_from_buffer(data.constData(), size_t(data.size()), "", o);
-                  },
-                  QString::fromLatin1(loader)};
-  input.data = data;
-  return DecodeWithVips(input, name, options);
+  QString missing;
+  const internal::VipsModule* vips = internal::Vips(&missing);
+  if (!vips) return DecodeResult{{}, {}, false, FailureText(name, internal::VipsMissing(missing))};
+  bool no_loader = false;
+  DecodeResult result = vips->decode_data(data, name, options, &no_loader);
+  if (no_loader) return DecodeResult{{}, {}, false, UnknownFormat(name)};
+  return result;
 }
 
 std::optional<QSize> ReadImageSizeOnce(const QString& path, QString* err, bool oriented) {
@@ -568,38 +550,39 @@ std::optional<QSize> ReadImageSizeOnce(const QString& path, QString* err, bool o
     *err = identify_error.isEmpty() ? NotAPhotoError(path, format) : identify_error;
     return std::nullopt;
   }
-  DecodeOptions options;
-  options.apply_orientation = oriented;
-  options.max_pixels = 0;
   const QString ext = Ext(path);
   if (RawExtensions().contains(ext)) {
+    DecodeOptions options;
+    options.apply_orientation = oriented;
+    options.max_pixels = 0;
     DecodeResult raw = DecodeRaw(path, options, true);
     if (raw.error.isEmpty()) return raw.original_size;
     *err = raw.error;
   }
-  try {
-    vips::VSource source = vips::VSource::new_from_file(QFile::encodeName(path).constData());
-    if (vips_foreign_find_load_source(source.get_source())) {
-      VImage header = VImage::new_from_source(source, "", BaseOptions(options));
-      const int orientation = oriented ? vips_image_get_orientation(header.get_image()) : 1;
-      err->clear();
-      return orientation >= 5 ? QSize(header.height(), header.width())
-                              : QSize(header.width(), header.height());
+  if (format.kind == ContentKind::kJpeg) {
+    FileBytes bytes;
+    if (bytes.Open(path)) {
+      if (std::optional<QSize> size = JpegHeaderSize(bytes.data(), bytes.size(), oriented)) {
+        err->clear();
+        return size;
+      }
     }
-    vips_error_clear();
-  } catch (const VError& e) {
-    *err = FailureText(
-        path, QStringLiteral("cannot read the picture's header (%1)").arg(VipsErrorText(e)));
-    return std::nullopt;
+  }
+  QString missing;
+  const internal::VipsModule* vips = internal::Vips(&missing);
+  if (vips) {
+    bool no_loader = false;
+    QString vips_error;
+    std::optional<QSize> size = vips->read_size(path, oriented, &vips_error, &no_loader);
+    if (!no_loader) {
+      if (!size) *err = vips_error;
+      if (size) err->clear();
+      return size;
+    }
   }
   if (!err->isEmpty()) return std::nullopt;
-  if (MagickExtensions().contains(ext)) {
-    try {
-      VImage header = MagickLoad(path, options);
-      return QSize(header.width(), header.height());
-    } catch (const VError&) {
-      vips_error_clear();
-    }
+  if (vips && MagickExtensions().contains(ext)) {
+    if (std::optional<QSize> size = vips->magick_size(path)) return size;
   }
   QImageReader reader(path);
   reader.setAutoTransform(oriented);
@@ -609,7 +592,7 @@ std::optional<QSize> ReadImageSizeOnce(const QString& path, QString* err, bool o
         oriented && (reader.transformation() & QImageIOHandler::TransformationRotate90);
     return swap ? size.transposed() : size;
   }
-  *err = UnknownFormat(path);
+  *err = vips ? UnknownFormat(path) : FailureText(path, internal::VipsMissing(missing));
   return std::nullopt;
 }
 
@@ -622,6 +605,10 @@ std::shared_mutex& VipsErrorLock() {
   return lock;
 }
 
+void ClearVipsErrors() {
+  if (const internal::VipsModule* vips = internal::VipsIfLoaded()) vips->clear_errors();
+}
+
 template <typename Result, typename Attempt, typename Failed>
 Result WithOwnErrors(const Attempt& attempt, const Failed& failed) {
   {
@@ -630,28 +617,28 @@ Result WithOwnErrors(const Attempt& attempt, const Failed& failed) {
     if (!failed(result)) return result;
   }
   std::unique_lock<std::shared_mutex> alone(VipsErrorLock());
-  vips_error_clear();
+  ClearVipsErrors();
   Result result = attempt();
-  vips_error_clear();
+  ClearVipsErrors();
   return result;
 }
 
 }  // namespace
 
 DecodeResult DecodeImage(const QString& path, const DecodeOptions& options) {
-  InitImaging();
+  InitImagingLazily();
   return WithOwnErrors<DecodeResult>([&] { return DecodeImageOnce(path, options); },
                                      [](const DecodeResult& r) { return !r.ok(); });
 }
 
 DecodeResult DecodeImageData(const QByteArray& data, const DecodeOptions& options) {
-  InitImaging();
+  InitImagingLazily();
   return WithOwnErrors<DecodeResult>([&] { return DecodeImageDataOnce(data, options); },
                                      [](const DecodeResult& r) { return !r.ok(); });
 }
 
 std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool oriented) {
-  InitImaging();
+  InitImagingLazily();
   QString local_error;
   QString* err = error ? error : &local_error;
   return WithOwnErrors<std::optional<QSize>>(
@@ -665,31 +652,6 @@ std::optional<QSize> ReadImageSize(const QString& path, QString* error, bool ori
 // ---- Encoding ----
 
 namespace {
-
-// The picture as an sRGB vips image in R, G, B(, A) order (grey stays one band).
-VImage ToRgbForSaving(const internal::VipsView& view, bool keep_alpha) {
-  const VImage& m = view.image;
-  if (m.bands() == 1) {
-    return m.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
-  }
-  const bool alpha = keep_alpha && view.source.hasAlphaChannel();
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-  VImage rgb = VImage::bandjoin({m.extract_band(2), m.extract_band(1), m.extract_band(0)});
-  if (alpha) rgb = rgb.bandjoin(m.extract_band(3));
-#else
-  VImage rgb = VImage::bandjoin({m.extract_band(1), m.extract_band(2), m.extract_band(3)});
-  if (alpha) rgb = rgb.bandjoin(m.extract_band(0));
-#endif
-  return rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-}
-
-QByteArray BlobToBytes(VipsBlob* blob) {
-  size_t length = 0;
-  const void* data = vips_blob_get(blob, &length);
-  QByteArray bytes(static_cast<const char*>(data), qsizetype(length));
-  vips_area_unref(reinterpret_cast<VipsArea*>(blob));
-  return bytes;
-}
 
 QImage UnpremultipliedForSaving(const QImage& image) {
   if (image.format() == QImage::Format_ARGB32_Premultiplied) {
@@ -739,7 +701,6 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
 
 QByteArray EncodeImageData(const QImage& image, const QString& extension, int jpeg_quality,
                            QString* error) {
-  InitImaging();
   QString local_error;
   QString* err = error ? error : &local_error;
   const QString ext = Ext(extension);
@@ -767,55 +728,14 @@ QByteArray EncodeImageData(const QImage& image, const QString& extension, int jp
     *err = QStringLiteral("cannot write pictures of type .%1").arg(ext);
     return {};
   }
-  try {
-    internal::VipsView view = internal::WrapQImage(UnpremultipliedForSaving(image));
-    VImage rgb = ToRgbForSaving(view, ExtensionHas(ext, kKeepsAlpha));
-    if (ext == "png") {
-      return BlobToBytes(rgb.pngsave_buffer(VImage::option()->set("compression", 6)));
-    }
-    if (ext == "tif" || ext == "tiff") {
-      return BlobToBytes(
-          rgb.tiffsave_buffer(VImage::option()
-                                  ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW)
-                                  ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL)));
-    }
-    if (ext == "webp") {
-      return BlobToBytes(rgb.webpsave_buffer(VImage::option()->set("Q", quality)));
-    }
-    if (ext == "gif") return BlobToBytes(rgb.gifsave_buffer());
-    if (ext == "heic" || ext == "heif") {
-      return BlobToBytes(rgb.heifsave_buffer(VImage::option()->set("Q", quality)));
-    }
-    if (ext == "avif") {
-      return BlobToBytes(
-          rgb.heifsave_buffer(VImage::option()
-                                  ->set("Q", quality)
-                                  ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)));
-    }
-    if (ext == "jp2" || ext == "j2k" || ext == "jpc" || ext == "j2c") {
-      return BlobToBytes(rgb.jp2ksave_buffer(VImage::option()->set("Q", quality)));
-    }
-    if (ext == "ppm" || ext == "pgm" || ext == "pbm" || ext == "pnm") {
-      VImage out = rgb;
-      if (ext == "pgm" && out.bands() >= 3) out = out.colourspace(VIPS_INTERPRETATION_B_W);
-      vips::VTarget target = vips::VTarget::new_to_memory();
-      VOption* ppm = VImage::option()->set("ascii", false);
-      if (ext == "pbm") ppm->set("bitdepth", 1);
-      out.ppmsave_target(target, ppm);
-      VipsBlob* blob = nullptr;
-      g_object_get(target.get_target(), "blob", &blob, nullptr);
-      QByteArray bytes = blob ? BlobToBytes(blob) : QByteArray();
-      return bytes;
-    }
-    // The rest through ImageMagick, by format name.
-    static const QHash<QString, QString> magick = {
-        {"ico", "ICO"}, {"cur", "CUR"}, {"tga", "TGA"}, {"pcx", "PCX"}, {"psd", "PSD"}};
-    return BlobToBytes(rgb.magicksave_buffer(
-        VImage::option()->set("format", magick.value(ext).toLatin1().constData())));
-  } catch (const VError& e) {
-    *err = QStringLiteral("the .%1 encoder failed (%2)").arg(ext, VipsErrorText(e));
+  QString missing;
+  const internal::VipsModule* vips = internal::Vips(&missing);
+  if (!vips) {
+    *err = internal::VipsMissing(missing);
     return {};
   }
+  return vips->encode(UnpremultipliedForSaving(image), ext, quality, ExtensionHas(ext, kKeepsAlpha),
+                      err);
 }
 
 bool EncodeImage(const QImage& image, const QString& path, int jpeg_quality, QString* error) {
@@ -852,28 +772,8 @@ namespace internal {
 
 QByteArray ContainerExif(const QString& path, const QByteArray& data, QSize* size,
                          QByteArray* xmp) {
-  InitImaging();
-  try {
-    VImage header =
-        path.isEmpty()
-            ? VImage::new_from_buffer(data.constData(), size_t(data.size()), "",
-                                      VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
-            : VImage::new_from_file(QFile::encodeName(path).constData(),
-                                    VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-    if (size) *size = QSize(header.width(), header.height());
-    if (xmp && header.get_typeof(VIPS_META_XMP_NAME) != 0) {
-      size_t xmp_length = 0;
-      const void* xmp_blob = header.get_blob(VIPS_META_XMP_NAME, &xmp_length);
-      *xmp = QByteArray(static_cast<const char*>(xmp_blob), qsizetype(xmp_length));
-    }
-    if (header.get_typeof(VIPS_META_EXIF_NAME) == 0) return {};
-    size_t length = 0;
-    const void* blob = header.get_blob(VIPS_META_EXIF_NAME, &length);
-    return QByteArray(static_cast<const char*>(blob), qsizetype(length));
-  } catch (const VError&) {
-    vips_error_clear();
-    return {};
-  }
+  const VipsModule* vips = Vips();
+  return vips ? vips->container_exif(path, data, size, xmp) : QByteArray();
 }
 
 }  // namespace internal

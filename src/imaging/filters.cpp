@@ -1,70 +1,41 @@
 #include "imaging/filters.h"
 
-#include <vips/vips8>
-
 #include "imaging/imaging_init.h"
-#include "imaging/vips_bridge.h"
+#include "imaging/vips_module.h"
 
 namespace velmora {
 
-using vips::VError;
-using vips::VImage;
-
 namespace {
 
-// The three colour bands of an RGB32 view; the fourth byte is padding or alpha, never filtered.
-VImage ColourBands(const VImage& four) {
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-  return four.extract_band(0, VImage::option()->set("n", 3));
-#else
-  return four.extract_band(1, VImage::option()->set("n", 3));
-#endif
-}
-
-QImage BackToRgb32(VImage bands) {
-  if (bands.format() != VIPS_FORMAT_UCHAR) bands = bands.cast(VIPS_FORMAT_UCHAR);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-  VImage out = bands.bandjoin_const({255});
-#else
-  VImage out = bands.new_from_image(255.0).cast(VIPS_FORMAT_UCHAR).extract_band(0).bandjoin(bands);
-#endif
-  return internal::ToQImage(out, QImage::Format_RGB32);
-}
-
-// Runs `op` on the colour bands of `image`; on a vips error the picture comes back unchanged.
+// The opaque picture a filter works on, and libvips to do it; without libvips the picture comes
+// back unchanged.
 template <typename Op>
 QImage OnColours(const QImage& image, const char* what, Op op) {
   if (image.isNull()) return QImage();
-  InitImaging();
+  InitImagingLazily();
   const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-  try {
-    internal::VipsView view = internal::WrapQImage(opaque);
-    VImage out = op(ColourBands(view.image));
-    // Filters keep the size; a kernel that shrinks the picture is grown back at its edges.
-    if (out.width() != opaque.width() || out.height() != opaque.height()) {
-      const int dx = (opaque.width() - out.width()) / 2, dy = (opaque.height() - out.height()) / 2;
-      out = out.embed(dx, dy, opaque.width(), opaque.height(),
-                      VImage::option()->set("extend", VIPS_EXTEND_COPY));
-    }
-    return BackToRgb32(out);
-  } catch (const VError& e) {
-    qWarning("%s failed: %s", what, qPrintable(internal::VipsErrorText(e)));
+  QString missing;
+  const internal::VipsModule* vips = internal::Vips(&missing);
+  if (!vips) {
+    qWarning("%s failed: %s", what, qPrintable(internal::VipsMissing(missing)));
     return opaque;
   }
+  return op(*vips, opaque);
 }
 
 }  // namespace
 
 QImage GaussianBlur(const QImage& image, double sigma) {
   if (sigma <= 0.0) return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
-  return OnColours(image, "Gaussian blur", [&](const VImage& in) {
-    return in.gaussblur(sigma, VImage::option()->set("precision", VIPS_PRECISION_FLOAT))
-        .cast(VIPS_FORMAT_UCHAR);
+  return OnColours(image, "Gaussian blur", [&](const internal::VipsModule& vips, const QImage& in) {
+    return vips.gaussian_blur(in, sigma);
   });
 }
 
 QImage SobelEdges(const QImage& image) {
-  return OnColours(image, "Sobel", [](const VImage& in) { return in.sobel(); });
+  return OnColours(image, "Sobel", [](const internal::VipsModule& vips, const QImage& in) {
+    return vips.sobel(in);
+  });
 }
 
 QImage Convolve(const QImage& image, const std::vector<int>& kernel, int width, int height,
@@ -73,14 +44,10 @@ QImage Convolve(const QImage& image, const std::vector<int>& kernel, int width, 
       divisor == 0) {
     return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
   }
-  return OnColours(image, "Convolution", [&](const VImage& in) {
-    std::vector<double> values(kernel.begin(), kernel.end());
-    VImage mask = VImage::new_matrix(width, height, values.data(), int(values.size()));
-    // Float precision and a cast afterwards: the integer path of vips rounds, where the sum
-    // divided by the divisor is to be truncated and then clamped.
-    VImage sum = in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
-    VImage divided = sum / double(divisor);
-    return divided.cast(VIPS_FORMAT_UCHAR);
+  // Each sum divided by the divisor, then truncated and clamped.
+  return OnColours(image, "Convolution", [&](const internal::VipsModule& vips, const QImage& in) {
+    return vips.convolve(in, std::vector<double>(kernel.begin(), kernel.end()), width, height,
+                         divisor, 0);
   });
 }
 
@@ -88,24 +55,25 @@ QImage ConvolveReal(const QImage& image, const std::vector<double>& kernel, int 
   if (static_cast<int>(kernel.size()) != width * height || width < 1 || height < 1) {
     return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
   }
-  return OnColours(image, "Convolution", [&](const VImage& in) {
-    std::vector<double> values = kernel;
-    VImage mask = VImage::new_matrix(width, height, values.data(), int(values.size()));
-    VImage sum = in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
-    return (sum + 0.5).cast(VIPS_FORMAT_UCHAR);
+  // Each sum rounded to the nearest value.
+  return OnColours(image, "Convolution", [&](const internal::VipsModule& vips, const QImage& in) {
+    return vips.convolve(in, kernel, width, height, 1, 0.5);
   });
 }
 
 QImage MinimumFilter(const QImage& image, int window) {
   if (window <= 1) return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
-  return OnColours(image, "Minimum filter",
-                   [&](const VImage& in) { return in.rank(window, window, 0); });
+  return OnColours(
+      image, "Minimum filter",
+      [&](const internal::VipsModule& vips, const QImage& in) { return vips.rank(in, window, 0); });
 }
 
 QImage MaximumFilter(const QImage& image, int window) {
   if (window <= 1) return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
   return OnColours(image, "Maximum filter",
-                   [&](const VImage& in) { return in.rank(window, window, window * window - 1); });
+                   [&](const internal::VipsModule& vips, const QImage& in) {
+                     return vips.rank(in, window, window * window - 1);
+                   });
 }
 
 }  // namespace velmora

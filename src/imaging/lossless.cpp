@@ -32,7 +32,7 @@ JpegOp RotationOp(int quarter_turns) {
 }
 
 LosslessResult Rotate(QByteArray* jpeg, int degrees_clockwise, const QString& name) {
-  InitImaging();
+  InitImagingLazily();
   LosslessResult result;
   const int quarters = ((degrees_clockwise / 90) % 4 + 4) % 4;
   if (degrees_clockwise % 90 != 0) {

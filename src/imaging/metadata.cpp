@@ -400,7 +400,7 @@ using Edit = std::function<bool(Exiv2::Image&, QString* reason)>;
 // and a loss it does not report must not go unnoticed. Errors name `name`.
 bool EditBytes(QByteArray* bytes, const QString& name, Targets targets, const Edit& edit,
                QString* error, Guard guard = Guard::kRefuse, QString* report = nullptr) {
-  InitImaging();
+  InitImagingLazily();
   const ContentFormat format = IdentifyContent(bytes->left(kContentSniffBytes));
   if (!KindAllowed(format.kind, targets)) {
     *error =
@@ -655,7 +655,7 @@ MetadataResult ReadContainer(const QByteArray& block, QSize size, const QByteArr
 }  // namespace
 
 MetadataResult ReadMetadata(const QString& path) {
-  InitImaging();
+  InitImagingLazily();
   MetadataResult result;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
@@ -680,7 +680,7 @@ MetadataResult ReadMetadata(const QString& path) {
 }
 
 MetadataResult ReadMetadataData(const QByteArray& bytes) {
-  InitImaging();
+  InitImagingLazily();
   MetadataResult result;
   if (bytes.isEmpty()) return result;
   const ContentFormat format = IdentifyContent(bytes.left(kContentSniffBytes));
@@ -724,7 +724,7 @@ QImage Oriented(const QImage& image, int orientation) {
 }  // namespace
 
 QImage ReadExifThumbnail(const QString& path, bool apply_orientation) {
-  InitImaging();
+  InitImagingLazily();
   try {
     Exiv2ErrorCapture capture;
     const ContentFormat format = IdentifyFile(path);
@@ -844,7 +844,8 @@ bool ApplyGps(QByteArray* jpeg, const GpsTags& tags, QString* error) {
 QImage MakeExifThumbnailPicture(const QImage& picture) {
   if (picture.isNull() || picture.width() <= 0) return QImage();
   const int height = std::max(1, int(std::lround(160.0 * picture.height() / picture.width())));
-  return Resample(picture, QSize(160, height), ResampleFilter::kTriangle);
+  return ResampleWindow(picture, QSize(160, height), QRect(0, 0, 160, height),
+                        ResampleFilter::kTriangle);
 }
 
 bool RebuildExifThumbnail(const QString& path, const QImage& picture, const InPlaceOptions& options,
@@ -1001,7 +1002,7 @@ bool RemoveExif(const QString& path, const InPlaceOptions& options, QString* err
 
 bool CopyMetadata(const QString& source, QByteArray* bytes, const CopyMetadataOptions& options,
                   QString* error) {
-  InitImaging();
+  InitImagingLazily();
   QString local_error;
   QString* err = error ? error : &local_error;
   Exiv2::ExifData exif;

@@ -241,12 +241,14 @@ void ToolsRun::Process(ToolsPhotoPlan& plan) const {
       std::optional<QPointF> centre;
       if (attention && output.piece == PieceName::kWhole) centre = AttentionCentre(picture);
       const ResizePlan resize = ResizeAfterCrop(options, output.rect.size(), frame, centre);
+      // Reductions of a decoded photo run through our own resampler (see ResampleWindow).
       if (resize.cover) {
-        picture = Crop(Resample(picture, resize.cover_size, ResampleFilter::kBilinear),
-                       resize.cover_crop);
+        picture = ResampleWindow(picture, resize.cover_size, resize.cover_crop,
+                                 ResampleFilter::kBilinear);
       }
       if (picture.size() != resize.target) {
-        picture = Resample(picture, resize.target, resize.filter);
+        picture = ResampleWindow(picture, resize.target, QRect(QPoint(0, 0), resize.target),
+                                 resize.filter);
       }
     }
     if (picture.isNull() || picture.size() != output.size) {

@@ -10,6 +10,7 @@
 
 #include "imaging/imaging_init.h"
 #include "imaging/resample.h"
+#include "imaging/vips_module.h"
 #include "imaging_fixtures.h"
 #include "test_util.h"
 
@@ -195,6 +196,90 @@ TEST_F(CodecTest, OrientationTagTurnsThePictureUpright) {
     const DecodeResult shrunk = DecodeImage(path, options);
     ASSERT_TRUE(shrunk.ok());
     EXPECT_EQ(shrunk.image.size(), QSize(32, 24));
+  }
+}
+
+// Plain JPEGs are decoded without libvips; they must come out exactly as libvips gives them,
+// turned and shrunk alike.
+TEST_F(CodecTest, DirectJpegDecodeGivesLibvipsPixels) {
+  const internal::VipsModule* vips = internal::Vips();
+  ASSERT_NE(vips, nullptr);
+  const QImage picture = MakePicture(203, 118);
+  for (int orientation : {1, 3, 5, 6, 8}) {
+    const QString path = test::WriteJpeg(
+        Path(QStringLiteral("d%1.jpg").arg(orientation)), picture, 90,
+        [&](Exiv2::ExifData& exif) { exif["Exif.Image.Orientation"] = uint16_t(orientation); });
+    for (QSize target : {QSize(), QSize(50, 29), QSize(29, 50), QSize(101, 59)}) {
+      SCOPED_TRACE(QStringLiteral("orientation %1, target %2x%3")
+                       .arg(orientation)
+                       .arg(target.width())
+                       .arg(target.height())
+                       .toStdString());
+      DecodeOptions options;
+      options.target = target;
+      const DecodeResult direct = DecodeImage(path, options);
+      bool no_loader = true;
+      const DecodeResult reference = vips->decode_file(path, options, &no_loader);
+      ASSERT_FALSE(no_loader);
+      ASSERT_TRUE(direct.ok()) << direct.error.toStdString();
+      ASSERT_TRUE(reference.ok()) << reference.error.toStdString();
+      EXPECT_EQ(direct.original_size, reference.original_size);
+      ASSERT_EQ(direct.image.size(), reference.image.size());
+      EXPECT_EQ(MaxDifference(direct.image, reference.image), 0);
+    }
+  }
+}
+
+// The Orientation is read from the EXIF segment by our own code: damaged or crafted segments
+// leave the picture as stored and never read outside the segment.
+TEST_F(CodecTest, CraftedOrientationSegmentsAreReadSafely) {
+  auto tiff = [](bool little, std::initializer_list<int> bytes) {
+    QByteArray t = little ? QByteArray("II\x2a\0", 4) : QByteArray("MM\0\x2a", 4);
+    for (int b : bytes) t.append(char(b));
+    return QByteArray("Exif\0\0", 6) + t;
+  };
+  struct Case {
+    const char* what;
+    QByteArray app1;
+    bool turned;
+  };
+  const Case cases[] = {
+      {"big-endian Orientation 6",
+       tiff(false, {0, 0, 0, 8, 0, 1, 1, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0}), true},
+      {"little-endian Orientation 8",
+       tiff(true, {8, 0, 0, 0, 1, 0, 0x12, 1, 3, 0, 1, 0, 0, 0, 8, 0, 0, 0}), true},
+      {"IFD beyond the segment", tiff(true, {0xF0, 0xFF, 0, 0}), false},
+      {"IFD at the header", tiff(true, {0, 0, 0, 0}), false},
+      {"65535 entries, one present",
+       tiff(true, {8, 0, 0, 0, 0xFF, 0xFF, 0, 1, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0}), false},
+      {"Orientation as LONG", tiff(true, {8, 0, 0, 0, 1, 0, 0x12, 1, 4, 0, 1, 0, 0, 0, 6, 0, 0, 0}),
+       false},
+      {"Orientation 9", tiff(true, {8, 0, 0, 0, 1, 0, 0x12, 1, 3, 0, 1, 0, 0, 0, 9, 0, 0, 0}),
+       false},
+      {"no TIFF magic", QByteArray("Exif\0\0II\x2b\0\x08\0\0\0", 14), false},
+      {"TIFF header cut short", QByteArray("Exif\0\0II", 8), false},
+  };
+  const QImage picture = MakePicture(40, 30);
+  const QByteArray plain = EncodeJpeg(picture, 90);
+  ASSERT_TRUE(plain.startsWith("\xFF\xD8"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray segment("\xFF\xE1", 2);
+    const int length = int(c.app1.size()) + 2;
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(c.app1);
+    QByteArray jpeg = plain;
+    jpeg.insert(2, segment);
+    const QString path = Path("crafted.jpg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(jpeg);
+    file.close();
+    const QSize expected = c.turned ? QSize(30, 40) : QSize(40, 30);
+    const DecodeResult r = DecodeImage(path);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.image.size(), expected);
+    EXPECT_EQ(ReadImageSize(path), expected);
+    EXPECT_EQ(DecodeImageData(jpeg).image.size(), expected);
   }
 }
 

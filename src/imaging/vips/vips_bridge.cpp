@@ -1,4 +1,4 @@
-#include "imaging/vips_bridge.h"
+#include "imaging/vips/vips_bridge.h"
 
 #include <QtEndian>
 #include <cstring>
