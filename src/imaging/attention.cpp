@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "imaging/linear_light.h"
 #include "imaging/resample.h"
 
 namespace velmora {
@@ -21,19 +22,6 @@ std::optional<CropAnchor> ParseCropAnchor(const QString& name) {
 }
 
 namespace {
-
-// sRGB 0..255 to linear light, 0..1.
-const std::array<float, 256>& LinearLight() {
-  static const std::array<float, 256> table = [] {
-    std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-      const double c = i / 255.0;
-      t[i] = float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return t;
-  }();
-  return table;
-}
 
 // CIE L*a*b*'s companding of a ratio to the white point.
 double LabF(double t) {
@@ -94,7 +82,7 @@ QPointF AttentionCentre(const QImage& picture) {
   // The score of libvips' attention (after smartcrop.js), per pixel: edges in luminance, skin
   // tones and red-green saturation, the last two only where the picture is not dark.
   const int w = copy.width(), h = copy.height();
-  const std::array<float, 256>& linear = LinearLight();
+  const std::array<double, 256>& linear = LinearLight();
   std::vector<float> luminance(size_t(w) * h), colour(size_t(w) * h);
   for (int y = 0; y < h; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(copy.constScanLine(y));

@@ -74,28 +74,6 @@ class FileBytes {
   qint64 size_ = 0;
 };
 
-// The picture turned upright from the way it is stored under EXIF Orientation 1..8.
-QImage Upright(const QImage& stored, int orientation) {
-  switch (orientation) {
-    case 2:
-      return stored.mirrored(true, false);
-    case 3:
-      return Rotate90(stored, 180);
-    case 4:
-      return stored.mirrored(false, true);
-    case 5:
-      return Rotate90(stored, 90).mirrored(true, false);
-    case 6:
-      return Rotate90(stored, 90);
-    case 7:
-      return Rotate90(stored, 90).mirrored(false, true);
-    case 8:
-      return Rotate90(stored, 270);
-    default:
-      return stored;
-  }
-}
-
 // libjpeg ends a decode by longjmp on an error; a warning (corrupt data, a truncated file)
 // ends it too, so that the libvips way with its fail_on rules decides about the file.
 struct JpegErrors {

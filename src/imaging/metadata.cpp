@@ -698,31 +698,6 @@ MetadataResult ReadMetadataData(const QByteArray& bytes) {
   return ReadFrom([&] { return OpenBytes(bytes, format.kind); }, Name({}));
 }
 
-namespace {
-
-QImage Oriented(const QImage& image, int orientation) {
-  switch (orientation) {
-    case 2:
-      return image.mirrored(true, false);
-    case 3:
-      return image.mirrored(true, true);
-    case 4:
-      return image.mirrored(false, true);
-    case 5:
-      return Rotate90(image, 90).mirrored(true, false);
-    case 6:
-      return Rotate90(image, 90);
-    case 7:
-      return Rotate90(image, 90).mirrored(false, true);
-    case 8:
-      return Rotate90(image, 270);
-    default:
-      return image;
-  }
-}
-
-}  // namespace
-
 QImage ReadExifThumbnail(const QString& path, bool apply_orientation) {
   InitImagingLazily();
   try {
@@ -740,7 +715,7 @@ QImage ReadExifThumbnail(const QString& path, bool apply_orientation) {
     options.apply_orientation = false;
     QImage thumb = DecodeImageData(jpeg, options).image;
     if (apply_orientation && !thumb.isNull()) {
-      thumb = Oriented(thumb, Integer(exif, "Exif.Image.Orientation"));
+      thumb = Upright(thumb, Integer(exif, "Exif.Image.Orientation"));
     }
     return thumb;
   } catch (const std::exception&) {

@@ -290,4 +290,25 @@ QImage Mirror(const QImage& image, bool horizontal, bool vertical) {
   return image.mirrored(horizontal, vertical);
 }
 
+QImage Upright(const QImage& stored, int orientation) {
+  switch (orientation) {
+    case 2:
+      return stored.mirrored(true, false);
+    case 3:
+      return Rotate90(stored, 180);
+    case 4:
+      return stored.mirrored(false, true);
+    case 5:
+      return Rotate90(stored, 90).mirrored(true, false);
+    case 6:
+      return Rotate90(stored, 90);
+    case 7:
+      return Rotate90(stored, 90).mirrored(false, true);
+    case 8:
+      return Rotate90(stored, 270);
+    default:
+      return stored;
+  }
+}
+
 }  // namespace velmora

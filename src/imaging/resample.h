@@ -45,4 +45,8 @@ QImage RotateAny(const QImage& image, double degrees_counter_clockwise, const QC
 // Mirrored left-right (`horizontal`) and/or top-bottom (`vertical`).
 QImage Mirror(const QImage& image, bool horizontal, bool vertical);
 
+// The picture turned upright from the way it is stored under EXIF Orientation 1..8 (any other
+// value leaves it as it is).
+QImage Upright(const QImage& stored, int orientation);
+
 }  // namespace velmora

@@ -4,27 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "imaging/linear_light.h"
+
 namespace velmora {
 
-namespace {
-
-// sRGB channel values 0..255 in linear light.
-const std::array<double, 256>& LinearTable() {
-  static const std::array<double, 256> table = [] {
-    std::array<double, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-      const double c = i / 255.0;
-      t[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    }
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
-
 double RelativeLuminance(QRgb colour) {
-  const auto& lin = LinearTable();
+  const auto& lin = LinearLight();
   return 0.2126 * lin[qRed(colour)] + 0.7152 * lin[qGreen(colour)] + 0.0722 * lin[qBlue(colour)];
 }
 
