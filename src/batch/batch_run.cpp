@@ -154,7 +154,9 @@ class JobBoard {
     std::unique_lock lock(mutex_);
     work_cv_.wait(lock, [&] { return closed_ || !queue_.empty(); });
     if (queue_.empty()) return -1;
-    auto [job, deps] = std::move(queue_.front());
+    // Not a structured binding: older compilers cannot capture one in the lambda below.
+    const int job = queue_.front().first;
+    const std::vector<int> deps = std::move(queue_.front().second);
     queue_.pop_front();
     done_cv_.wait(lock, [&] {
       return std::all_of(deps.begin(), deps.end(), [&](int d) { return bool(done_[d]); });
