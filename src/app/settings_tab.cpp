@@ -10,16 +10,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "core/ui/named.h"
 #include "imaging/defaults.h"
 
 namespace velmora {
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QGroupBox* Group(QWidget* parent, const char* name, const char* title) {
   return Named(new QGroupBox(QString::fromUtf8(title), parent), name);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/app_icon.h"
+#include "core/ui/named.h"
 
 namespace velmora {
 namespace {
@@ -17,12 +18,6 @@ namespace {
 constexpr QPoint kWisselPlace(155, 168);
 constexpr QSize kDesignPage(800, 520);
 constexpr QSize kFramePictureSize(420, 400);
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // A digital picture frame on its stand, drawn around the place of Wissel32 (design pixels),
 // `scale` times the design's size.

@@ -35,6 +35,23 @@ StartPictureSources ShippedSources() {
   return {QCoreApplication::applicationDirPath() + "/data/Samples", test::SourceData("Resources")};
 }
 
+// Moves the mouse along the fun strip in `step` pixels at height `y`; the pictures shown, in the
+// order they were loaded (a picture is loaded once when its zone is entered).
+QList<int> SweepFunStrip(StartPage& page, const AppState& state, QLabel* fun, int step, int y) {
+  QList<int> shown;
+  int loads = page.loads();
+  for (int x = 0; x < fun->width(); x += step) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), fun->mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(fun, &move);
+    if (page.loads() != loads) {
+      shown << state.front_page_shown;
+      loads = page.loads();
+    }
+  }
+  return shown;
+}
+
 TEST(StartPicturesTest, TenDistinctExamplesOfTheDesignedSize) {
   const auto pictures = MakeFrontPictures(ShippedSources());
   for (int i = 0; i < kFrontPictureCount; ++i) {
@@ -101,18 +118,8 @@ TEST(StartPageTest, MovingAlongTheFunStripShowsFiveSixFourThreeLoadingEachOnce) 
   ASSERT_NE(fun, nullptr);
   EXPECT_EQ(fun->width(), 200);
 
-  QList<int> shown;
-  int loads = page.loads();
-  for (int x = 0; x < 200; x += 5) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, 20), fun->mapToGlobal(QPointF(x, 20)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(fun, &move);
-    if (page.loads() != loads) {
-      shown << state.front_page_shown;
-      loads = page.loads();
-    }
-  }
-  EXPECT_EQ(shown, QList<int>({5, 6, 4, 3}));
+  EXPECT_EQ(SweepFunStrip(page, state, fun, 5, 20), QList<int>({5, 6, 4, 3}));
+  const int loads = page.loads();
   EXPECT_EQ(wissel->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
             page.pictures()[3].convertToFormat(QImage::Format_RGB32));
   page.PNGMouseMove(StartStrip::kFun, 160);  // the same zone again: nothing is loaded
@@ -134,18 +141,7 @@ TEST(StartPageTest, ALargerPageShowsItAllLargerAndTheStripsKeepTheirZones) {
   ASSERT_TRUE(wissel && fun);
   EXPECT_EQ(wissel->geometry(), QRect(310, 30 + 336, 400, 272));
   EXPECT_EQ(fun->width(), 400);
-  QList<int> shown;
-  int loads = page.loads();
-  for (int x = 0; x < 400; x += 10) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, 40), fun->mapToGlobal(QPointF(x, 40)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(fun, &move);
-    if (page.loads() != loads) {
-      shown << state.front_page_shown;
-      loads = page.loads();
-    }
-  }
-  EXPECT_EQ(shown, QList<int>({5, 6, 4, 3}));
+  EXPECT_EQ(SweepFunStrip(page, state, fun, 10, 40), QList<int>({5, 6, 4, 3}));
 
   page.resize(800, 520);  // back to the design size: the design's places
   EXPECT_EQ(page.scale(), 1.0);

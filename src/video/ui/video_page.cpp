@@ -8,18 +8,9 @@
 
 #include "core/language_texts.h"
 #include "core/text_ids.h"
+#include "core/ui/named.h"
 
 namespace velmora {
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-}  // namespace
-
 VideoPage::VideoPage(CaptureService* service, const LanguageTexts& texts,
                      VideoPageServices services, QWidget* parent)
     : QWidget(parent), session_(service), texts_(texts), services_(std::move(services)) {
